@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+
+// The operating-system services the program needs, one small interface per
+// concept. A backend (x11/, later win/ or wayland/) implements them; fake/
+// records every call for tests. Coordinates are device pixels of the whole
+// virtual screen, whatever scale factor the toolkit applies.
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+class ICursor {
+public:
+    virtual ~ICursor() = default;
+    virtual Point GetCursorPos() = 0;
+    virtual void SetCursorPos(int x, int y) = 0;
+};
+
+enum class Key { Control, V };
+
+struct KeyEvent {
+    Key key;
+    bool up;
+};
+
+class IInput {
+public:
+    virtual ~IInput() = default;
+    // One left button press or release where the cursor stands, delivered to
+    // the window under it.
+    virtual void LeftButton(bool down) = 0;
+    // Inserts the events in order as one batch for the window with the
+    // keyboard focus. Returns how many were inserted; 0 means failure and
+    // LastError() tells why.
+    virtual unsigned SendKeys(const KeyEvent* events, unsigned count) = 0;
+    virtual int LastError() = 0;
+    virtual QString ErrorText(int code) = 0;
+};
+
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    // Replaces the whole clipboard content with the text; another application
+    // can read it at once. Throws EClipboardError when it cannot.
+    virtual void SetText(const QString& text) = 0;
+    virtual QString Text() = 0;
+};
+
+class IKeyState {
+public:
+    virtual ~IKeyState() = default;
+    virtual bool RightControlDown() = 0;
+};
+
+class IWindowSystem {
+public:
+    virtual ~IWindowSystem() = default;
+    // Asks the window manager to make the window the active, front one.
+    virtual void SetForegroundWindow(WId window) = 0;
+    // Keeps the window above ordinary windows, or gives that up, without
+    // unmapping or moving it.
+    virtual void SetStayOnTop(WId window, bool above) = 0;
+};
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds since an arbitrary start, wrapping after 2^32.
+    virtual std::uint32_t TickCount() = 0;
+    // Blocks the calling thread; nothing is dispatched meanwhile.
+    virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+class IFolders {
+public:
+    virtual ~IFolders() = default;
+    // The folder shared application data lives in, without a trailing separator.
+    virtual QString CommonAppData() = 0;
+};
+
+// The backend handed to the application object and the main window.
+struct Platform {
+    ICursor& cursor;
+    IInput& input;
+    IClipboard& clipboard;
+    IKeyState& keys;
+    IWindowSystem& windows;
+    IClock& clock;
+    IFolders& folders;
+};

@@ -1,0 +1,95 @@
+#include "FakePlatform.h"
+
+FakePlatform::FakePlatform() = default;
+
+Platform FakePlatform::platform()
+{
+    return Platform{*this, *this, *this, *this, *this, *this, *this};
+}
+
+void FakePlatform::record(const QString& call)
+{
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+}
+
+Point FakePlatform::GetCursorPos()
+{
+    record(QStringLiteral("GetCursorPos"));
+    return cursor;
+}
+
+void FakePlatform::SetCursorPos(int x, int y)
+{
+    cursor = {x, y};
+    record(QStringLiteral("SetCursorPos %1 %2").arg(x).arg(y));
+}
+
+void FakePlatform::LeftButton(bool down)
+{
+    record(down ? QStringLiteral("LeftButton down") : QStringLiteral("LeftButton up"));
+}
+
+unsigned FakePlatform::SendKeys(const KeyEvent* events, unsigned count)
+{
+    QString line = QStringLiteral("SendKeys");
+    for (unsigned i = 0; i < count; ++i)
+        line += (events[i].key == Key::Control ? u" Ctrl" : u" V") + QString(events[i].up ? u'-' : u'+');
+    record(line);
+    return keysAccepted;
+}
+
+int FakePlatform::LastError()
+{
+    return lastError;
+}
+
+QString FakePlatform::ErrorText(int code)
+{
+    return QStringLiteral("Fehler %1").arg(code);
+}
+
+void FakePlatform::SetText(const QString& text)
+{
+    record(u"SetText " + text);
+    if (clipboardFailure)
+        clipboardFailure();
+    clipboardText = text;
+}
+
+QString FakePlatform::Text()
+{
+    return clipboardText;
+}
+
+bool FakePlatform::RightControlDown()
+{
+    return rightControlDown;
+}
+
+void FakePlatform::SetForegroundWindow(WId)
+{
+    record(QStringLiteral("SetForegroundWindow"));
+}
+
+void FakePlatform::SetStayOnTop(WId, bool above)
+{
+    record(above ? QStringLiteral("SetStayOnTop on") : QStringLiteral("SetStayOnTop off"));
+}
+
+std::uint32_t FakePlatform::TickCount()
+{
+    return ticks;
+}
+
+void FakePlatform::Sleep(std::uint32_t ms)
+{
+    ticks += ms;
+    record(QStringLiteral("Sleep %1").arg(ms));
+}
+
+QString FakePlatform::CommonAppData()
+{
+    return appDataFolder;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QStringList>
+#include <functional>
+
+// A backend that records every call, in order, as one line of text, and lets
+// a test set what the "system" answers.
+class FakePlatform final : public ICursor,
+                           public IInput,
+                           public IClipboard,
+                           public IKeyState,
+                           public IWindowSystem,
+                           public IClock,
+                           public IFolders {
+public:
+    FakePlatform();
+
+    Platform platform();
+
+    // Every call so far, e.g. "SetCursorPos 10 20", "LeftButton down",
+    // "SetText Hallo", "SendKeys Ctrl+ V+ V- Ctrl-", "Sleep 1".
+    QStringList calls;
+
+    // What the fake system does.
+    Point cursor;
+    bool rightControlDown = false;
+    unsigned keysAccepted = 4; // what SendKeys reports as inserted
+    int lastError = 0;
+    QString clipboardText;
+    QString appDataFolder;
+    std::uint32_t ticks = 0;
+    // Thrown from SetText when set.
+    std::function<void()> clipboardFailure;
+    // Runs once after each recorded call (a test can react to a step).
+    std::function<void(const QString&)> onCall;
+
+    Point GetCursorPos() override;
+    void SetCursorPos(int x, int y) override;
+    void LeftButton(bool down) override;
+    unsigned SendKeys(const KeyEvent* events, unsigned count) override;
+    int LastError() override;
+    QString ErrorText(int code) override;
+    void SetText(const QString& text) override;
+    QString Text() override;
+    bool RightControlDown() override;
+    void SetForegroundWindow(WId window) override;
+    void SetStayOnTop(WId window, bool above) override;
+    // The fake time moves only when the program sleeps.
+    std::uint32_t TickCount() override;
+    void Sleep(std::uint32_t ms) override;
+    QString CommonAppData() override;
+
+private:
+    void record(const QString& call);
+};
