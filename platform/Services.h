@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <qwindowdefs.h>
 #include <cstdint>
 
 // The operating-system services the program needs, one small interface per

@@ -1,0 +1,62 @@
+#include "Application.h"
+
+#include "Errors.h"
+#include "Form.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+
+Application::Application()
+{
+    ShowError = [](const QString& text) {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        box.exec();
+    };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationInactive && OnDeactivate)
+            Dispatch(OnDeactivate);
+    });
+}
+
+Application::~Application() = default;
+
+void Application::ProcessMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::ShowException(const QString& message)
+{
+    ShowError(message.endsWith(u'.') ? message : message + u'.');
+}
+
+void Application::Dispatch(const std::function<void()>& handler)
+{
+    ++m_depth;
+    try {
+        handler();
+    } catch (const Exception& e) {
+        ShowException(e.Message());
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    }
+    --m_depth;
+    if (m_depth == 0 && m_pendingClose) {
+        Form* form = m_pendingClose;
+        m_pendingClose = nullptr;
+        form->CloseNow();
+    }
+}
+
+void Application::CloseWhenIdle(Form& form)
+{
+    m_pendingClose = &form;
+}
+
+int Application::Run(Form& mainForm)
+{
+    mainForm.Show();
+    return QApplication::exec();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Form;
+
+// The application object: message pump, deactivate event and the default
+// error handler. Every event handler runs through Dispatch, the one boundary
+// where errors are caught: an error ends that handler only, is shown, and
+// the message loop goes on. Needs a QApplication to exist.
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Handles every pending message, then returns. A quit request that
+    // arrives meanwhile is only noted; it ends the main loop later.
+    void ProcessMessages();
+
+    // Runs a handler inside the error boundary.
+    void Dispatch(const std::function<void()>& handler);
+    // How many handlers are running, nested ones included.
+    int HandlerDepth() const { return m_depth; }
+
+    // Shows the main form and runs the message loop until it closes.
+    int Run(Form& mainForm);
+
+    // Raised when a window of another application becomes active.
+    std::function<void()> OnDeactivate;
+
+    // The default error handler; tests replace ShowError with a recorder.
+    void ShowException(const QString& message);
+    std::function<void(const QString& text)> ShowError;
+
+    // Asks the form to close once the outermost running handler has returned.
+    void CloseWhenIdle(Form& form);
+
+private:
+    int m_depth = 0;
+    Form* m_pendingClose = nullptr;
+};

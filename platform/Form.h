@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Services.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Application;
+class Component;
+class QWidget;
+class FormWidget;
+
+// The main window: caption, outer size and place in screen pixels, auto-size
+// to the visible panel, the stay-on-top style, and the close request.
+class Form {
+public:
+    Form(Application& app, IWindowSystem& windows);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Application& App() const { return m_app; }
+    // Every component in creation order.
+    const std::vector<Component*>& Components() const { return m_components; }
+    void Register(Component& component);
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+    // Outer size and the place of the outer top-left corner.
+    int Height() const;
+    int Width() const;
+    int Top() const;
+    int Left() const;
+    void SetHeight(int height);
+    void SetWidth(int width);
+    void SetTop(int top);
+    void SetLeft(int left);
+    void SetClientSize(int width, int height);
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // While on, the client area takes the size of the visible panel and the
+    // top-left corner stays; switching it off keeps the size until one is set.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+    // Re-fits the client area to the visible panel while auto-size is on.
+    void AdjustSize();
+
+    bool StayOnTop() const { return m_stayOnTop; }
+    void SetStayOnTop(bool on);
+
+    WId Handle() const;
+    QWidget* ClientWidget() const;
+    bool Showing() const;
+
+    void Show();
+    // Asks to close, as the close box does.
+    void Close();
+    // Closes without asking again.
+    void CloseNow();
+
+    // The close request: set canClose false to keep the window open.
+    std::function<void(bool& canClose)> OnCloseQuery;
+
+private:
+    friend class FormWidget;
+    bool closeRequested();
+    void applyPendingSize();
+    QSize frameExtra() const;
+
+    Application& m_app;
+    IWindowSystem& m_windows;
+    std::unique_ptr<FormWidget> m_widget;
+    std::vector<Component*> m_components;
+    bool m_autoSize = false;
+    bool m_stayOnTop = false;
+    bool m_closing = false;
+    // Outer sizes set before the window manager told us its frame.
+    int m_pendingHeight = -1;
+    int m_pendingWidth = -1;
+};
