@@ -1,0 +1,73 @@
+// Recording a screen position into a click cell.
+#include "TForm1.h"
+
+#include "Application.h"
+#include "Tools/Tools.h"
+
+using namespace Qt::StringLiterals;
+
+void TForm1::Btn_AufnehmenClick()
+{
+    CheckMinimiert.SetChecked(true);
+    SaveGeometry();
+    GB_Hauptfenster.SetVisible(false);
+    GB_Aufnahme.SetVisible(true);
+    SetAutoSize(true);
+
+    Node row = TabelleFenster.FocusedNode();
+    if (!row)
+        row = TabelleFenster.Add();
+    const TreeListColumn* column = TabelleFenster.FocusedColumn();
+    const TreeListColumn* clicks[] = {&TabelleFensterClick1, &TabelleFensterClick2, &TabelleFensterClick3,
+                                      &TabelleFensterClick4, &TabelleFensterClick5};
+    const auto target = std::find(std::begin(clicks), std::end(clicks), column);
+    if (target != std::end(clicks)) {
+        AufnahmeLaeuft = true;
+        LblAufnahmeClick.SetCaption(u"Click %1"_s.arg(target - std::begin(clicks) + 1));
+        SetCellInt(row, TabelleFensterNummer, TabelleFenster.Count());
+        SetCellBool(row, TabelleFensterAktiv, true);
+        do {
+            const Point cursor = m_platform.cursor.GetCursorPos();
+            const QString position = u"X:"_s + QString::number(cursor.x) + u"Y:"_s + QString::number(cursor.y);
+            // Rewriting an unchanged text would only repaint; the cell and
+            // the field still always hold the same text.
+            if (GetCellText(row, **target) != position)
+                SetCellText(row, **target, position);
+            if (EditTextAufnahmePosition.Text() != position)
+                EditTextAufnahmePosition.SetText(position);
+            m_app.ProcessMessages();
+            // A short rest between cycles keeps a recording from burning a
+            // processor; the cursor is still followed within a millisecond.
+            if (AufnahmeLaeuft)
+                m_platform.clock.Sleep(1);
+        } while (AufnahmeLaeuft);
+    }
+
+    RestoreGeometry();
+    GB_Hauptfenster.SetVisible(true);
+    GB_Aufnahme.SetVisible(false);
+    m_platform.windows.SetForegroundWindow(Handle());
+}
+
+void TForm1::Btn_StopAufnahmeClick()
+{
+    AufnahmeLaeuft = false;
+    Pause(m_app, m_platform.clock, 30);
+    const TreeListColumn* column = TabelleFenster.FocusedColumn();
+    if (column)
+        SetCellText(TabelleFenster.FocusedNode(), *column, QString());
+    RestoreGeometry();
+    GB_Hauptfenster.SetVisible(true);
+    GB_Aufnahme.SetVisible(false);
+}
+
+void TForm1::ApplicationDeactivate()
+{
+    if (!AufnahmeLaeuft)
+        return;
+    AufnahmeLaeuft = false;
+    Pause(m_app, m_platform.clock, 100);
+    m_platform.windows.SetForegroundWindow(Handle());
+    Pause(m_app, m_platform.clock, 100);
+    m_platform.windows.SetForegroundWindow(Handle());
+}
