@@ -25,32 +25,43 @@ struct Target {
     QByteArray name;
 };
 
-// An errno value when the target itself forbids replacing it, else 0.
-// rename() would replace a write-protected file, but its owner protected it
-// so that it stays as it is.
-int CheckTarget(const Target& target, struct stat& existing, bool& exists)
-{
-    exists = ::stat(target.file.constData(), &existing) == 0;
-    if (!exists)
-        return 0;
-    if (S_ISDIR(existing.st_mode))
-        return EISDIR;
-    return ::access(target.file.constData(), W_OK) == 0 ? 0 : errno;
-}
+// A new temporary file beside the target, for replacing it.
+struct Temporary {
+    int fd = -1;
+    int error = 0; // errno value when fd is -1
+    QByteArray path;
+    bool targetExists = false;
+    mode_t targetMode = 0;
+};
 
-// Opens a new temporary file beside the target and returns its descriptor,
-// or -1 with errno set. Random names keep concurrent writers, and stale
-// leftovers of a crash, out of each other's way.
-int CreateTemporary(const Target& target, QByteArray& tempPath)
+// rename() would replace a write-protected file too, but its owner protected
+// it so that it stays as it is. Random names keep concurrent writers, and
+// stale leftovers of a crash, out of each other's way.
+Temporary OpenTemporary(const Target& target)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = target.folder + "/." + target.name + ".tmp-"
-            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    Temporary temp;
+    struct stat existing {};
+    temp.targetExists = ::stat(target.file.constData(), &existing) == 0;
+    temp.targetMode = existing.st_mode;
+    if (temp.targetExists && S_ISDIR(existing.st_mode)) {
+        temp.error = EISDIR;
+        return temp;
     }
-    return -1;
+    if (temp.targetExists && ::access(target.file.constData(), W_OK) != 0) {
+        temp.error = errno;
+        return temp;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp.path = target.folder + "/." + target.name + ".tmp-"
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temp.fd = ::open(temp.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temp.fd >= 0)
+            return temp;
+        temp.error = errno;
+        if (temp.error != EEXIST)
+            break;
+    }
+    return temp;
 }
 
 int WriteAll(int fd, QByteArrayView contents)
@@ -87,27 +98,21 @@ void SyncFolder(const QByteArray& folder)
 FileFailure ReplaceFileAtomically(const QString& path, QByteArrayView contents)
 {
     const Target target(path);
-    struct stat existing {};
-    bool exists = false;
-    if (const int refused = CheckTarget(target, existing, exists))
-        return qt_error_string(refused);
-
-    QByteArray tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0)
-        return qt_error_string(errno);
-    int error = WriteAll(fd, contents);
-    if (!error && exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    const Temporary temp = OpenTemporary(target);
+    if (temp.fd < 0)
+        return qt_error_string(temp.error);
+    int error = WriteAll(temp.fd, contents);
+    if (!error && temp.targetExists && ::fchmod(temp.fd, temp.targetMode & 07777) != 0)
         error = errno;
-    if (!error && ::fsync(fd) != 0)
+    if (!error && ::fsync(temp.fd) != 0)
         error = errno;
     // Some file systems report failed writes only when the file is closed.
-    if (::close(fd) != 0 && !error)
+    if (::close(temp.fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(tempPath.constData(), target.file.constData()) != 0)
+    if (!error && ::rename(temp.path.constData(), target.file.constData()) != 0)
         error = errno;
     if (error) {
-        ::unlink(tempPath.constData());
+        ::unlink(temp.path.constData());
         return qt_error_string(error);
     }
     SyncFolder(target.folder);
@@ -116,17 +121,10 @@ FileFailure ReplaceFileAtomically(const QString& path, QByteArrayView contents)
 
 FileFailure CheckFileReplaceable(const QString& path)
 {
-    const Target target(path);
-    struct stat existing {};
-    bool exists = false;
-    if (const int refused = CheckTarget(target, existing, exists))
-        return qt_error_string(refused);
-
-    QByteArray tempPath;
-    const int fd = CreateTemporary(target, tempPath);
-    if (fd < 0)
-        return qt_error_string(errno);
-    ::close(fd);
-    ::unlink(tempPath.constData());
+    const Temporary temp = OpenTemporary(Target(path));
+    if (temp.fd < 0)
+        return qt_error_string(temp.error);
+    ::close(temp.fd);
+    ::unlink(temp.path.constData());
     return std::nullopt;
 }

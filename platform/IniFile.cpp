@@ -4,6 +4,7 @@
 #include "Errors.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <climits>
 #include <optional>
 
@@ -114,8 +115,12 @@ bool FitsInLine(const QString& text)
 IniFile::IniFile(const QString& path) : m_path(path)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        Parse(QString::fromUtf8(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // The mark is kept in the text, so that Parse() sees it and it is written back.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(file.readAll());
+    Parse(text);
 }
 
 IniFile::~IniFile()
