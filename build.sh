@@ -1,0 +1,56 @@
+#!/bin/bash
+# ./build.sh run   installs what is missing, builds and starts Orvanta
+# ./build.sh test  installs what is missing, builds and runs every test,
+#                  then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                  then the fuzz targets for a bounded time
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-wine)
+test_packages=(libgtest-dev zlib1g-dev xvfb xauth openbox xdotool x11-utils xclip zenity clang libclang-rt-14-dev)
+jobs=$(nproc)
+
+install() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() { # folder, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+}
+
+case "${1:-}" in
+run)
+    install "${packages[@]}"
+    build build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        install xvfb xauth openbox x11-utils
+        echo "No display: starting Orvanta on a virtual one (Xvfb)." >&2
+        exec tests/with-desktop.sh build/app/orvanta
+    fi
+    exec build/app/orvanta
+    ;;
+test)
+    install "${packages[@]}" "${test_packages[@]}"
+    build build
+    (cd build && ctest --output-on-failure -j"$jobs")
+    build build-sanitize -DORVANTA_SANITIZE=ON
+    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON
+    (cd build-fuzz && ctest --output-on-failure -L fuzz)
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,133 @@
+#include "OrvantaProcess.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace e2e {
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString Xdotool(const QStringList& arguments)
+{
+    return Run(u"xdotool"_s, arguments);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+namespace {
+int valueAfter(const QString& text, const QString& key)
+{
+    for (const QString& line : text.split(u'\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).toInt();
+    return 0;
+}
+} // namespace
+
+Geometry WindowGeometry(const QString& window)
+{
+    const QString shell = Xdotool({u"getwindowgeometry"_s, u"--shell"_s, window});
+    return {valueAfter(shell, u"X="_s), valueAfter(shell, u"Y="_s), valueAfter(shell, u"WIDTH="_s),
+            valueAfter(shell, u"HEIGHT="_s)};
+}
+
+Geometry FrameGeometry(const QString& window)
+{
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QString extents = Run(u"xprop"_s, {u"-id"_s, window, u"_NET_FRAME_EXTENTS"_s});
+    const QStringList parts = extents.section(u'=', 1).split(u',');
+    Geometry g = WindowGeometry(window);
+    if (parts.size() == 4) {
+        const int left = parts[0].trimmed().toInt(), right = parts[1].trimmed().toInt();
+        const int top = parts[2].trimmed().toInt(), bottom = parts[3].trimmed().toInt();
+        g = {g.x - left, g.y - top, g.width + left + right, g.height + top + bottom};
+    }
+    return g;
+}
+
+QString WindowName(const QString& window)
+{
+    return Xdotool({u"getwindowname"_s, window});
+}
+
+QString NetWmState(const QString& window)
+{
+    return Run(u"xprop"_s, {u"-id"_s, window, u"_NET_WM_STATE"_s});
+}
+
+std::pair<int, int> PointerPosition()
+{
+    const QString shell = Xdotool({u"getmouselocation"_s, u"--shell"_s});
+    return {valueAfter(shell, u"X="_s), valueAfter(shell, u"Y="_s)};
+}
+
+OrvantaProcess::OrvantaProcess(const QString& configHome)
+    : m_configHome(configHome.isEmpty() ? m_dir.path() : configHome)
+{
+}
+
+OrvantaProcess::~OrvantaProcess()
+{
+    Kill();
+}
+
+QString OrvantaProcess::Start()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, m_configHome);
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(ORVANTA_BINARY), {});
+    if (!m_process.waitForStarted(5000))
+        return {};
+    const QString pid = QString::number(m_process.processId());
+    WaitUntil([&] {
+        const QStringList windows = Xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid}).split(u'\n', Qt::SkipEmptyParts);
+        // The program's only top-level window with a title of its own.
+        for (const QString& w : windows)
+            if (!WindowName(w).isEmpty() || windows.size() == 1)
+                m_window = w;
+        return !m_window.isEmpty();
+    }, 10000);
+    return m_window;
+}
+
+bool OrvantaProcess::CloseAndWait()
+{
+    if (m_window.isEmpty())
+        return false;
+    // Through the window manager's close, as the user's close box does.
+    Xdotool({u"windowactivate"_s, u"--sync"_s, m_window});
+    Xdotool({u"key"_s, u"--window"_s, m_window, u"alt+F4"_s});
+    return m_process.waitForFinished(10000);
+}
+
+void OrvantaProcess::Kill()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+} // namespace e2e
