@@ -1,0 +1,140 @@
+#include "Desktop.h"
+
+#include <QtGlobal>
+
+#include <optional>
+
+using desktop::BackendTest;
+using desktop::RunProgram;
+using desktop::Xdotool;
+
+namespace {
+
+// Sets an environment variable (or removes it, given nullopt) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name), m_saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        Apply(value);
+    }
+    ~ScopedEnv() { Apply(m_saved); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Apply(const std::optional<QByteArray>& value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char* m_name;
+    std::optional<QByteArray> m_saved;
+};
+
+struct OpenFailure {
+    std::optional<QByteArray> displayVariable;
+    QByteArray displayName;
+    QString expectedText;
+};
+
+class OpenFailureTest : public testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFailureTest, ReportsWhyInsteadOfCrashing)
+{
+    const OpenFailure& failure = GetParam();
+    ScopedEnv display("DISPLAY", failure.displayVariable);
+
+    X11Backend::Opened opened = X11Backend::Open(failure.displayName);
+
+    EXPECT_FALSE(opened.backend);
+    EXPECT_EQ(opened.error, failure.expectedText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, OpenFailureTest,
+    testing::Values(OpenFailure{QByteArray(":4242"), {}, QStringLiteral("cannot open X display \":4242\"")},
+                    OpenFailure{std::nullopt, {}, QStringLiteral("cannot open X display: DISPLAY is not set")},
+                    OpenFailure{std::nullopt, ":4243", QStringLiteral("cannot open X display \":4243\"")}));
+
+struct Session {
+    std::optional<QByteArray> waylandDisplay;
+    std::optional<QByteArray> sessionType;
+    bool wayland;
+};
+
+class WaylandSessionTest : public testing::TestWithParam<Session> {};
+
+TEST_P(WaylandSessionTest, FollowsTheSessionVariables)
+{
+    const Session& session = GetParam();
+    ScopedEnv waylandDisplay("WAYLAND_DISPLAY", session.waylandDisplay);
+    ScopedEnv sessionType("XDG_SESSION_TYPE", session.sessionType);
+
+    EXPECT_EQ(IsWaylandSession(), session.wayland);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, WaylandSessionTest,
+                         testing::Values(Session{QByteArray("wayland-0"), std::nullopt, true},
+                                         Session{QByteArray("wayland-0"), QByteArray("x11"), true},
+                                         Session{std::nullopt, QByteArray("wayland"), true},
+                                         Session{std::nullopt, QByteArray("x11"), false},
+                                         Session{std::nullopt, std::nullopt, false}));
+
+class CursorTest : public BackendTest, public testing::WithParamInterface<Point> {};
+
+TEST_P(CursorTest, MovesThePointerThatOthersSee)
+{
+    const Point target = GetParam();
+
+    platform().cursor.SetCursorPos(target.x, target.y);
+
+    EXPECT_EQ(platform().cursor.GetCursorPos(), target);
+    const QByteArray witness =
+        Xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).output;
+    const QByteArray expected = "X=" + QByteArray::number(target.x) + "\nY=" + QByteArray::number(target.y) + '\n';
+    EXPECT_TRUE(witness.startsWith(expected))
+        << witness.toStdString();
+}
+
+// Corners of the 1280x1024 test screen included: off-by-one or scaled
+// coordinates show there first.
+INSTANTIATE_TEST_SUITE_P(Points, CursorTest,
+                         testing::Values(Point{0, 0}, Point{1279, 1023}, Point{640, 512}, Point{17, 901}));
+
+TEST_F(BackendTest, CursorPositionFollowsOtherClientsMovingThePointer)
+{
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("321"), QStringLiteral("234")});
+
+    EXPECT_EQ(platform().cursor.GetCursorPos(), (Point{321, 234}));
+}
+
+struct HeldKey {
+    QString keysym;
+    bool rightControl;
+};
+
+class KeyStateTest : public BackendTest, public testing::WithParamInterface<HeldKey> {};
+
+TEST_P(KeyStateTest, TellsWhetherRightControlIsHeld)
+{
+    const QString keysym = GetParam().keysym;
+    ASSERT_FALSE(platform().keys.RightControlDown());
+
+    Xdotool({QStringLiteral("keydown"), keysym});
+    const bool down = platform().keys.RightControlDown();
+    Xdotool({QStringLiteral("keyup"), keysym});
+
+    EXPECT_EQ(down, GetParam().rightControl);
+    EXPECT_FALSE(platform().keys.RightControlDown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyStateTest,
+                         testing::Values(HeldKey{QStringLiteral("Control_R"), true},
+                                         HeldKey{QStringLiteral("Control_L"), false},
+                                         HeldKey{QStringLiteral("Shift_R"), false}));
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "Desktop.h"
+
+#include <QStringList>
+
+using desktop::BackendTest;
+using desktop::NetWmState;
+using desktop::RunProgram;
+using desktop::Xdotool;
+using desktop::TestWindow;
+using desktop::WaitUntil;
+
+namespace {
+
+const QString kAbove = QStringLiteral("_NET_WM_STATE_ABOVE");
+
+// The managed window at the top of the window manager's stacking order.
+unsigned long TopWindow()
+{
+    const QByteArray stacking =
+        RunProgram(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}).output;
+    bool ok = false;
+    const unsigned long top = stacking.split(' ').back().trimmed().toULong(&ok, 16);
+    return ok ? top : 0;
+}
+
+TEST_F(BackendTest, ForegroundWindowBecomesActiveAndRaised)
+{
+    TestWindow ours(QStringLiteral("Orvanta main window"));
+    TestWindow other(QStringLiteral("Another application"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                    QString::number(other.id())});
+    ASSERT_TRUE(WaitUntil([&] { return desktop::ActiveWindow() == other.id(); }));
+
+    platform().windows.SetForegroundWindow(ours.id());
+
+    EXPECT_TRUE(WaitUntil([&] { return desktop::ActiveWindow() == ours.id(); }));
+    EXPECT_TRUE(WaitUntil([&] { return TopWindow() == ours.id(); }));
+}
+
+TEST_F(BackendTest, StayOnTopTogglesOnAShownWindowWithoutMovingIt)
+{
+    TestWindow window(QStringLiteral("Stays on top"));
+    const QString geometry = window.Geometry();
+
+    platform().windows.SetStayOnTop(window.id(), true);
+    EXPECT_TRUE(WaitUntil([&] { return NetWmState(window.id()).contains(kAbove); })) << NetWmState(window.id()).toStdString();
+    EXPECT_TRUE(window.Viewable());
+    EXPECT_EQ(window.Geometry(), geometry);
+
+    platform().windows.SetStayOnTop(window.id(), false);
+    EXPECT_TRUE(WaitUntil([&] { return !NetWmState(window.id()).contains(kAbove); }));
+    EXPECT_TRUE(window.Viewable());
+    EXPECT_EQ(window.Geometry(), geometry);
+}
+
+struct HiddenCase {
+    QStringList initialStates;
+    bool above;
+};
+
+class HiddenStayOnTopTest : public BackendTest, public testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenStayOnTopTest, HoldsOnceTheWindowIsShown)
+{
+    const HiddenCase& hidden = GetParam();
+    const QString skipTaskbar = QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR");
+    TestWindow window(QStringLiteral("Hidden window"), false);
+    window.SetNetWmState(hidden.initialStates);
+
+    platform().windows.SetStayOnTop(window.id(), hidden.above);
+
+    EXPECT_FALSE(window.Viewable());
+    EXPECT_EQ(NetWmState(window.id()).contains(kAbove), hidden.above);
+    EXPECT_TRUE(NetWmState(window.id()).contains(skipTaskbar)) << "other states stay";
+    window.Map();
+    EXPECT_TRUE(WaitUntil([&] { return NetWmState(window.id()).contains(kAbove) == hidden.above; }));
+    EXPECT_TRUE(NetWmState(window.id()).contains(skipTaskbar));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HiddenStayOnTopTest,
+    testing::Values(HiddenCase{{QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")}, true},
+                    HiddenCase{{QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"), QStringLiteral("_NET_WM_STATE_ABOVE")},
+                               false}));
+
+} // namespace
