@@ -138,18 +138,21 @@ void IniFile::Parse(QStringView text)
         m_bom = true;
         text = text.sliced(1);
     }
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    m_crlf = firstBreak > 0 && text[firstBreak - 1] == u'\r';
-
+    // CR, LF and CRLF all end a line, so no line holds either character and
+    // writing lines back with one kind of line end reads back the same.
+    bool firstBreak = true;
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(start, end - start);
-        start = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        const QStringView line = text.sliced(start, end - start);
+        const bool crlf = text.sliced(end).startsWith(u"\r\n");
+        start = end + (crlf ? 2 : 1);
+        if (firstBreak && end < text.size()) {
+            m_crlf = crlf;
+            firstBreak = false;
+        }
 
         const QStringView trimmed = TrimBlanks(line);
         if (trimmed.startsWith(u'[')) {

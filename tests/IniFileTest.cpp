@@ -200,15 +200,30 @@ TEST_F(IniFileTest, OrderIsKeptAndNewKeysFollowTheirFirstWrite)
               "[C]\nc1=c\n[D]\nk1=d1\nk2=d2\n");
 }
 
-TEST_F(IniFileTest, CrlfLinesAndByteOrderMarkStay)
+TEST_F(IniFileTest, LineEndsAndByteOrderMark)
 {
-    WriteRaw("\xEF\xBB\xBF[S]\r\na=1\r\n");
-    {
-        IniFile ini(Path());
-        EXPECT_EQ(ini.ReadInteger(u"S"_s, u"a"_s, 0), 1);
-        ini.WriteInteger(u"S"_s, u"b"_s, 2);
+    struct Case {
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF[S]\r\na=1\r\n", "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\n"},
+        {"[S]\na=1", "[S]\na=1\nb=2\n"},
+        {"[S]\ra=1\r", "[S]\na=1\nb=2\n"},
+        // A stray CR ends a line too, so that no value can hold one.
+        {"[S]\na=1\r\r\n", "[S]\na=1\nb=2\n\n"},
+        {"[S]\r\na=1\rx=3\n", "[S]\r\na=1\r\nx=3\r\nb=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        WriteRaw(c.before);
+        {
+            IniFile ini(Path());
+            EXPECT_EQ(ini.ReadInteger(u"S"_s, u"a"_s, 0), 1);
+            ini.WriteInteger(u"S"_s, u"b"_s, 2);
+        }
+        EXPECT_EQ(ReadRaw(), c.after);
     }
-    EXPECT_EQ(ReadRaw(), "\xEF\xBB\xBF[S]\r\na=1\r\nb=2\r\n");
 }
 
 TEST_F(IniFileTest, TextsRoundTrip)
