@@ -285,7 +285,8 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
     XEvent notify;
     notify.xselection = reply;
     XSendEvent(display, request.requestor, False, NoEventMask, &notify);
-    if (trap.Sync() != Success || conversion != Conversion::DoneWithText)
+    // Our own Text() is no paste that the grace time in SetText waits for.
+    if (trap.Sync() != Success || conversion != Conversion::DoneWithText || request.requestor == m_readerWindow.id())
         return;
     std::lock_guard lock(m_mutex);
     m_read = true;

@@ -73,6 +73,8 @@ TEST_F(BackendTest, SecondTextWithoutAReaderInBetweenReplacesTheFirst)
 TEST_F(BackendTest, PasteUnderWayGetsTheTextThatWasSetBeforeIt)
 {
     platform().clipboard.SetText(QStringLiteral("first"));
+    // Looking at it ourselves is no paste and must not end the wait.
+    ASSERT_EQ(platform().clipboard.Text(), QStringLiteral("first"));
     Witness reader(QStringLiteral("xclip"),
                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 

@@ -17,7 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 5s;
+// Generous: parallel test desktops can load the machine heavily.
+constexpr auto kPatience = 20s;
 constexpr int kProcessTimeoutMs = 10000;
 
 void Launch(QProcess& process, const QString& program, const QStringList& arguments)
@@ -30,6 +31,15 @@ void Launch(QProcess& process, const QString& program, const QStringList& argume
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
     process.waitForStarted();
+}
+
+// One connection for all test windows: window ids come from it and never
+// repeat, while a fresh connection could get the id of a window that the
+// window manager is still busy unmanaging, and have its state cleared.
+Display* WindowConnection()
+{
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
 }
 
 unsigned long WindowFromOutput(const Result& result)
@@ -144,7 +154,7 @@ Result Witness::Finish()
     return {m_process.exitCode(), m_output};
 }
 
-TestWindow::TestWindow(const QString& title, bool mapped) : m_display(XOpenDisplay(nullptr))
+TestWindow::TestWindow(const QString& title, bool mapped) : m_display(WindowConnection())
 {
     m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 200, 150, 320, 240, 0, 0,
                                    WhitePixel(m_display, DefaultScreen(m_display)));
@@ -162,7 +172,7 @@ TestWindow::TestWindow(const QString& title, bool mapped) : m_display(XOpenDispl
 TestWindow::~TestWindow()
 {
     XDestroyWindow(m_display, m_window);
-    XCloseDisplay(m_display);
+    XSync(m_display, False);
 }
 
 void TestWindow::Map()

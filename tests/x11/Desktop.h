@@ -37,7 +37,7 @@ Result RunProgram(const QString& program, const QStringList& arguments, const QB
 
 Result Xdotool(const QStringList& arguments);
 
-// Polls until the condition holds, for at most five seconds.
+// Polls until the condition holds, for at most twenty seconds.
 bool WaitUntil(const std::function<bool()>& condition);
 
 // The window `xdotool getactivewindow` reports, 0 if none.
@@ -71,7 +71,7 @@ private:
     QByteArray m_output;
 };
 
-// A plain X window of the test itself, on its own connection.
+// A plain X window of the test itself.
 class TestWindow {
 public:
     explicit TestWindow(const QString& title, bool mapped = true);

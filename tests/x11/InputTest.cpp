@@ -115,6 +115,10 @@ TEST_F(KeysTest, KeyMissingFromTheKeyboardMapFailsWithoutSendingAnything)
 {
     Witness xev(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard")});
     ASSERT_NE(FocusedWitness(xev), 0u);
+    // A first keystroke while the key exists: the layout changes later, as
+    // when the user switches it while the program runs.
+    ASSERT_EQ(platform().input.SendKeys(kCtrlV, 4), 4u);
+    xev.OutputWhen([](const QByteArray& text) { return KeyEvents(text).size() >= 4; });
     KeysymRemoved noV(XK_v);
 
     EXPECT_EQ(platform().input.SendKeys(kCtrlV, 4), 0u);
@@ -123,7 +127,7 @@ TEST_F(KeysTest, KeyMissingFromTheKeyboardMapFailsWithoutSendingAnything)
     EXPECT_NE(error, 0);
     EXPECT_TRUE(platform().input.ErrorText(error).endsWith(u" v")) << platform().input.ErrorText(error).toStdString();
     EXPECT_FALSE(noV.Pressed(XK_Control_L));
-    EXPECT_TRUE(KeyEvents(xev.OutputWhen([](const QByteArray&) { return true; })).empty());
+    EXPECT_EQ(KeyEvents(xev.OutputWhen([](const QByteArray&) { return true; })).size(), 4u);
 }
 
 } // namespace
