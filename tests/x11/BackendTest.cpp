@@ -60,6 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenFailure{std::nullopt, {}, QStringLiteral("cannot open X display: DISPLAY is not set")},
                     OpenFailure{std::nullopt, ":4243", QStringLiteral("cannot open X display \":4243\"")}));
 
+TEST(OpenTest, ServerWithoutXtestIsRefused)
+{
+    // A second server of our own, started without the extension; it writes
+    // its display number to stdout once it accepts connections.
+    desktop::Witness server(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                     QStringLiteral("-extension"), QStringLiteral("XTEST"),
+                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const QByteArray number = server.OutputWhen([](const QByteArray& text) { return text.endsWith('\n'); }).trimmed();
+    ASSERT_FALSE(number.isEmpty());
+
+    X11Backend::Opened opened = X11Backend::Open(':' + number);
+
+    EXPECT_FALSE(opened.backend);
+    EXPECT_TRUE(opened.error.contains(u"lacks the XTEST extension")) << opened.error.toStdString();
+}
+
 struct Session {
     std::optional<QByteArray> waylandDisplay;
     std::optional<QByteArray> sessionType;
