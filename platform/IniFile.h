@@ -25,8 +25,6 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    const QString& FileName() const { return m_path; }
-
     // The value read as an integer: 0 is false, any other integer true.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     // A decimal number with an optional sign, or "0x"/"0X" and hexadecimal
