@@ -22,11 +22,13 @@ install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() { # folder, extra cmake arguments...
-    local dir=$1
+build() { # folder, extra cmake arguments... [-- targets...]
+    local dir=$1 args=() targets=()
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do args+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${args[@]}" >/dev/null
+    cmake --build "$dir" -j"$jobs" "${targets[@]}"
 }
 
 case "${1:-}" in
@@ -46,7 +48,7 @@ test)
     (cd build && ctest --output-on-failure -j"$jobs")
     build build-sanitize -DORVANTA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
-    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -- FuzzSeeds ListFileFuzz IniFileFuzz
     (cd build-fuzz && ctest --output-on-failure -L fuzz)
     ;;
 *)
