@@ -198,11 +198,13 @@ void TreeListColumn::SetPosition(int position)
 
 int TreeListColumn::Width() const
 {
-    return m_table.m_view->header()->sectionSize(m_index);
+    return Visible() ? m_table.m_view->header()->sectionSize(m_index) : m_hiddenWidth;
 }
 
 void TreeListColumn::SetWidth(int width)
 {
+    if (!Visible())
+        m_hiddenWidth = std::max(0, width);
     m_table.m_view->header()->resizeSection(m_index, std::max(0, width));
 }
 
@@ -213,6 +215,8 @@ bool TreeListColumn::Visible() const
 
 void TreeListColumn::SetVisible(bool visible)
 {
+    if (!visible && Visible())
+        m_hiddenWidth = Width();
     m_table.m_view->header()->setSectionHidden(m_index, !visible);
 }
 

@@ -70,6 +70,8 @@ private:
     QString m_caption;
     int m_index;
     ColumnEditor m_editor;
+    // A hidden header section reports no size; this is the width it keeps.
+    int m_hiddenWidth = 0;
 };
 
 // A flat table of text cells addressed by row and column index; a cell that
