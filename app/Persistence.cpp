@@ -115,7 +115,9 @@ void TForm1::Btn_ProfilSaveClick()
 {
     const QString name = EditText_ProfilName.Text();
     if (!isValidProfileName(name))
-        throw Exception(u"\"%1\" ist kein gültiger Profilname"_s.arg(name));
+        throw Exception(u"Der Profilname \"%1\" ist nicht erlaubt: Er darf nicht leer, \".\" oder \"..\" sein, "
+                         "keine Schrägstriche, Backslashes oder Steuerzeichen enthalten und nicht wie eine Datei "
+                         "des Programms heißen"_s.arg(name));
     Node row = FindNodeByText(Tabelle_Profile, Tabelle_ProfileProfilName, name);
     if (!row)
         row = Tabelle_Profile.Add();

@@ -1,0 +1,276 @@
+// The settings file: what a first start writes, how stored values load into
+// the window and are written back, and what a failed save leaves behind.
+#include "PersistenceFixture.h"
+#include "Tools/Tools.h"
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using SettingsTest = PersistenceFixture;
+
+const char* const FirstStartSettings =
+    "[Tabelle]\n"
+    "TabelleFensterNummer=0\n"
+    "TabelleFensterNummer Breite=100\n"
+    "TabelleFensterNummer Sichtbar=1\n"
+    "TabelleFensterClick1=1\n"
+    "TabelleFensterClick1 Breite=100\n"
+    "TabelleFensterClick1 Sichtbar=1\n"
+    "TabelleFensterClick2=2\n"
+    "TabelleFensterClick2 Breite=100\n"
+    "TabelleFensterClick2 Sichtbar=1\n"
+    "TabelleFensterClick3=3\n"
+    "TabelleFensterClick3 Breite=100\n"
+    "TabelleFensterClick3 Sichtbar=1\n"
+    "TabelleFensterClick4=4\n"
+    "TabelleFensterClick4 Breite=100\n"
+    "TabelleFensterClick4 Sichtbar=1\n"
+    "TabelleFensterClick5=5\n"
+    "TabelleFensterClick5 Breite=100\n"
+    "TabelleFensterClick5 Sichtbar=1\n"
+    "TabelleFensterNachricht=6\n"
+    "TabelleFensterNachricht Breite=100\n"
+    "TabelleFensterNachricht Sichtbar=1\n"
+    "TabelleFensterAktiv=7\n"
+    "TabelleFensterAktiv Breite=100\n"
+    "TabelleFensterAktiv Sichtbar=1\n"
+    "Tabelle_ProfileProfilName=0\n"
+    "Tabelle_ProfileProfilName Breite=100\n"
+    "Tabelle_ProfileProfilName Sichtbar=1\n"
+    "[Editfelder]\n"
+    "EditSpinWartezeit=100\n"
+    "EditSpinKeyDownKeyUpDelay=100\n"
+    "EditSpinKey2KeyDelay=100\n"
+    "EditSpin_Von=100\n"
+    "EditSpin_Bis=100\n"
+    "EditText_ProfilName=\n"
+    "EditTextAufnahmePosition=\n"
+    "EditSpinVonMinimiert=100\n"
+    "EditSpinBisMinimiert=100\n"
+    "EditText_ProfilMinimiert=\n"
+    "[Checkboxen]\n"
+    "Check_ImmerImVordergrund=0\n"
+    "CheckMinimiert=0\n"
+    "[Hauptfenster]\n"
+    "Height=462\n"
+    "Top=100\n"
+    "Left=350\n";
+
+TEST_F(SettingsTest, FirstStartWritesTheDefaultsInWalkOrder)
+{
+    TForm1& f = CreateForm();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadBytes(u"Einstellungen.ini"_s), QByteArray(FirstStartSettings));
+    EXPECT_EQ(f.Height(), 462);
+    EXPECT_EQ(f.Top(), 100);
+    EXPECT_EQ(f.Left(), 350);
+    EXPECT_EQ(f.Width(), 1002) << "the design width";
+    for (const QString& list : {u"FensterPositionen.txt"_s, u"Profile.txt"_s}) {
+        SCOPED_TRACE(list.toStdString());
+        EXPECT_TRUE(QFileInfo(PathOf(list)).isFile());
+    }
+    EXPECT_TRUE(ReadList(u"FensterPositionen.txt"_s, WindowColumns).empty());
+    EXPECT_TRUE(ReadList(u"Profile.txt"_s, 1).empty());
+}
+
+TEST_F(SettingsTest, SettingsFolderIsCreatedWithItsParents)
+{
+    fake.appDataFolder = dir.path() + u"/nicht/da"_s;
+    CreateForm();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(dir.path() + u"/nicht/da/Orvanta/Einstellungen.ini"_s).isFile());
+}
+
+// Stored values as the window loads them and the save at start writes them back.
+TEST_F(SettingsTest, StoredValuesLoadAndAreWrittenBack)
+{
+    struct Saved {
+        QString section;
+        QString key;
+        QString value;
+    };
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        std::function<void(TForm1&)> check;
+        std::vector<Saved> saved;
+    };
+    const Case cases[] = {
+        {"not a number gives the default", "[Editfelder]\nEditSpinWartezeit=abc\n",
+         [](TForm1& f) { EXPECT_EQ(f.EditSpinWartezeit.Value(), 100); },
+         {{u"Editfelder"_s, u"EditSpinWartezeit"_s, u"100"_s}}},
+        {"hexadecimal", "[Editfelder]\nEditSpinWartezeit=0x1F\n",
+         [](TForm1& f) { EXPECT_EQ(f.EditSpinWartezeit.Value(), 31); },
+         {{u"Editfelder"_s, u"EditSpinWartezeit"_s, u"31"_s}}},
+        {"negative", "[editfelder]\neditspinkey2keydelay=-7\n",
+         [](TForm1& f) { EXPECT_EQ(f.EditSpinKey2KeyDelay.Value(), -7); },
+         {{u"Editfelder"_s, u"EditSpinKey2KeyDelay"_s, u"-7"_s}}},
+        {"check box stored as 2", "[Checkboxen]\nCheckMinimiert=2\n",
+         [](TForm1& f) { EXPECT_TRUE(f.CheckMinimiert.Checked()); },
+         {{u"Checkboxen"_s, u"CheckMinimiert"_s, u"1"_s}}},
+        {"check box not a number", "[Checkboxen]\nCheckMinimiert=ja\n",
+         [](TForm1& f) { EXPECT_FALSE(f.CheckMinimiert.Checked()); },
+         {{u"Checkboxen"_s, u"CheckMinimiert"_s, u"0"_s}}},
+        {"text", "[Editfelder]\nEditTextAufnahmePosition=X:-12Y:40\nEditText_ProfilName=Kunde Ä\n",
+         [](TForm1& f) {
+             EXPECT_EQ(f.EditTextAufnahmePosition.Text(), u"X:-12Y:40"_s);
+             EXPECT_EQ(f.EditText_ProfilName.Text(), u"Kunde Ä"_s);
+         },
+         {{u"Editfelder"_s, u"EditTextAufnahmePosition"_s, u"X:-12Y:40"_s},
+          {u"Editfelder"_s, u"EditText_ProfilName"_s, u"Kunde Ä"_s}}},
+        {"hidden column keeps width and position",
+         "[Tabelle]\nTabelleFensterNachricht=1\nTabelleFensterNachricht Breite=250\nTabelleFensterNachricht Sichtbar=0\n",
+         [](TForm1& f) {
+             EXPECT_FALSE(f.TabelleFensterNachricht.Visible());
+             EXPECT_EQ(f.TabelleFensterNummer.Position(), 0);
+         },
+         {{u"Tabelle"_s, u"TabelleFensterNachricht"_s, u"1"_s},
+          {u"Tabelle"_s, u"TabelleFensterNachricht Breite"_s, u"250"_s},
+          {u"Tabelle"_s, u"TabelleFensterNachricht Sichtbar"_s, u"0"_s}}},
+        // The others as a save after that move stores them.
+        {"position beyond the last",
+         "[Tabelle]\nTabelleFensterNummer=99\nTabelleFensterClick1=0\nTabelleFensterClick2=1\nTabelleFensterClick3=2\n"
+         "TabelleFensterClick4=3\nTabelleFensterClick5=4\nTabelleFensterNachricht=5\nTabelleFensterAktiv=6\n",
+         [](TForm1& f) { EXPECT_EQ(f.TabelleFensterNummer.Position(), 7); },
+         {{u"Tabelle"_s, u"TabelleFensterNummer"_s, u"7"_s}, {u"Tabelle"_s, u"TabelleFensterAktiv"_s, u"6"_s}}},
+        {"negative position stays in place", "[Tabelle]\nTabelleFensterClick1=-1\n",
+         [](TForm1& f) { EXPECT_EQ(f.TabelleFensterClick1.Position(), 1); },
+         {{u"Tabelle"_s, u"TabelleFensterClick1"_s, u"1"_s}}},
+        {"width of the profile column", "[Tabelle]\nTabelle_ProfileProfilName Breite=0x40\n",
+         [](TForm1& f) { EXPECT_EQ(f.Tabelle_ProfileProfilName.Width(), 64); },
+         {{u"Tabelle"_s, u"Tabelle_ProfileProfilName Breite"_s, u"64"_s}}},
+        {"the memo is not a text edit", "[Editfelder]\nMemoDebug=alt\n",
+         [](TForm1& f) { EXPECT_EQ(f.MemoDebug.Text(), QString()); },
+         {{u"Editfelder"_s, u"MemoDebug"_s, u"alt"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        WriteSettings(c.stored);
+        c.check(CreateForm());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        for (const Saved& s : c.saved)
+            EXPECT_EQ(Setting(s.section, s.key), s.value) << s.key.toStdString();
+    }
+}
+
+TEST_F(SettingsTest, ColumnMovesRunInSequence)
+{
+    Form owner(app, fake);
+    TreeList table(owner, nullptr, u"T"_s);
+    for (const QString& name : {u"A"_s, u"B"_s, u"C"_s, u"D"_s})
+        table.AddColumn(name, name, 50, ColumnEditor::Text);
+    WriteSettings("[Tabelle]\nA=2\nB=3\nC=1\nD=0\n");
+    {
+        const IniFile ini(PathOf(u"Einstellungen.ini"_s));
+        LoadColumnLayout(table, ini);
+    }
+    QList<int> order(4);
+    for (int i = 0; i < 4; ++i)
+        order[table.Column(i).Position()] = i;
+    EXPECT_EQ(order, QList<int>({3, 0, 2, 1})) << "a sort would give 3, 2, 0, 1";
+}
+
+TEST_F(SettingsTest, StayOnTopIsAppliedWhileLoading)
+{
+    WriteSettings("[Checkboxen]\nCheck_ImmerImVordergrund=1\n");
+    TForm1& f = CreateForm();
+    EXPECT_TRUE(f.Check_ImmerImVordergrund.Checked());
+    EXPECT_TRUE(f.StayOnTop());
+    EXPECT_TRUE(fake.calls.contains(u"SetStayOnTop on"_s)) << fake.calls.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsTest, CompactPriceFieldWinsWhenAPairDiffers)
+{
+    WriteSettings("[Editfelder]\nEditSpin_Von=1000\nEditSpin_Bis=2000\nEditSpinVonMinimiert=3000\n"
+                  "EditSpinBisMinimiert=2000\n");
+    TForm1& f = CreateForm();
+    EXPECT_EQ(f.EditSpin_Von.Value(), 3000);
+    EXPECT_EQ(f.EditSpinVonMinimiert.Value(), 3000);
+    EXPECT_EQ(f.EditSpin_Bis.Value(), 2000);
+    EXPECT_EQ(Setting(u"Editfelder"_s, u"EditSpin_Von"_s), u"3000"_s);
+}
+
+TEST_F(SettingsTest, StoredWindowPlaceIsAppliedUnchecked)
+{
+    WriteSettings("[Hauptfenster]\nHeight=300\nTop=-40\nLeft=9000\nWidth=500\n");
+    TForm1& f = CreateForm();
+    EXPECT_EQ(f.Height(), 300);
+    EXPECT_EQ(f.Top(), -40);
+    EXPECT_EQ(f.Left(), 9000);
+    EXPECT_EQ(f.Width(), 1002);
+}
+
+TEST_F(SettingsTest, EverythingSurvivesACloseAndRestart)
+{
+    TForm1& f = CreateForm();
+    f.EditSpinWartezeit.SetValue(250);
+    f.CheckMinimiert.SetChecked(true);
+    f.EditTextAufnahmePosition.SetText(u"X:3Y:4"_s);
+    f.MemoDebug.SetText(u"Protokoll"_s);
+    f.TabelleFensterAktiv.SetPosition(0);
+    f.TabelleFensterNachricht.SetWidth(321);
+    f.TabelleFensterNachricht.SetVisible(false);
+    f.TabelleFenster.SetRows({WindowRow(u"1"_s, u"Hallo"_s), WindowRow(u"2"_s, u"Zeile 1\r\nZeile 2"_s)});
+    f.Tabelle_Profile.SetRows({{u"Kunde"_s}});
+    const ListRows rows = f.TabelleFenster.Rows();
+    CloseForm();
+    EXPECT_FALSE(ReadBytes(u"Einstellungen.ini"_s).contains("MemoDebug"));
+
+    TForm1& g = CreateForm();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(g.EditSpinWartezeit.Value(), 250);
+    EXPECT_TRUE(g.CheckMinimiert.Checked());
+    EXPECT_EQ(g.EditTextAufnahmePosition.Text(), u"X:3Y:4"_s);
+    EXPECT_EQ(g.MemoDebug.Text(), QString());
+    EXPECT_EQ(g.TabelleFensterAktiv.Position(), 0);
+    EXPECT_EQ(g.TabelleFensterNachricht.Width(), 321);
+    EXPECT_FALSE(g.TabelleFensterNachricht.Visible());
+    EXPECT_EQ(g.TabelleFenster.Rows(), rows);
+    EXPECT_EQ(g.Tabelle_Profile.Rows(), ListRows({{u"Kunde"_s}}));
+}
+
+TEST_F(SettingsTest, FolderThatCannotBeCreatedRefusesTheClose)
+{
+    QFile blocker(dir.path() + u"/datei"_s);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fake.appDataFolder = blocker.fileName();
+    const QString expected = u"In "_s + blocker.fileName() + u"/Orvanta/Einstellungen.ini kann nicht geschrieben werden."_s;
+
+    TForm1& f = CreateForm();
+    EXPECT_EQ(errors, QStringList{expected});
+    f.Show();
+    f.Close();
+    EXPECT_TRUE(f.Showing()) << "the close was refused";
+    EXPECT_EQ(errors, QStringList({expected, expected}));
+}
+
+// The error ends the save where it occurs: the walk's values are on disk,
+// the window's place and the profile list are not.
+TEST_F(SettingsTest, ListFileThatCannotBeCreatedEndsTheSave)
+{
+    ASSERT_TRUE(QDir().mkpath(PathOf(u"FensterPositionen.txt"_s)));
+    WriteSettings("[Hauptfenster]\nHeight=400\n[Editfelder]\nEditSpinWartezeit=7\n");
+    TForm1& f = CreateForm();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u"Datei \""_s + PathOf(u"FensterPositionen.txt"_s) + u"\" kann nicht erstellt werden. "_s))
+        << errors[0].toStdString();
+    EXPECT_EQ(Setting(u"Tabelle"_s, u"TabelleFensterAktiv"_s), u"7"_s);
+    EXPECT_EQ(Setting(u"Editfelder"_s, u"EditSpinWartezeit"_s), u"7"_s);
+    EXPECT_EQ(Setting(u"Hauptfenster"_s, u"Height"_s), u"400"_s);
+    EXPECT_EQ(Setting(u"Hauptfenster"_s, u"Top"_s), u"<none>"_s);
+    EXPECT_FALSE(QFileInfo::exists(PathOf(u"Profile.txt"_s)));
+
+    f.EditSpinWartezeit.SetValue(8);
+    f.Show();
+    f.Close();
+    EXPECT_TRUE(f.Showing());
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(Setting(u"Editfelder"_s, u"EditSpinWartezeit"_s), u"8"_s);
+}
+
+} // namespace
