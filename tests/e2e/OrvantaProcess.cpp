@@ -101,6 +101,8 @@ QString OrvantaProcess::Start()
     if (!m_process.waitForStarted(5000))
         return {};
     const QString pid = QString::number(m_process.processId());
+    // A window of an earlier start must not count.
+    m_window.clear();
     WaitUntil([&] {
         const QStringList windows = Xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, pid}).split(u'\n', Qt::SkipEmptyParts);
         // The program's only top-level window with a title of its own.
@@ -118,7 +120,10 @@ bool OrvantaProcess::CloseAndWait()
         return false;
     // Through the window manager's close, as the user's close box does.
     Xdotool({u"windowactivate"_s, u"--sync"_s, m_window});
-    Xdotool({u"key"_s, u"--window"_s, m_window, u"alt+F4"_s});
+    // Through XTEST: with --window xdotool falls back to a synthetic event
+    // whenever the focus is elsewhere for a moment, and that the window
+    // manager never sees.
+    Xdotool({u"key"_s, u"alt+F4"_s});
     return m_process.waitForFinished(10000);
 }
 
