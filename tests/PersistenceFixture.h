@@ -3,12 +3,11 @@
 // The main window on the fake backend, with helpers to prepare and inspect
 // the files of its settings folder.
 
+#include "FileBytes.h"
 #include "FormFixture.h"
 #include "IniFile.h"
 #include "ListFile.h"
 
-#include <QDir>
-#include <QFile>
 
 class PersistenceFixture : public FormFixture {
 protected:
@@ -16,19 +15,8 @@ protected:
 
     QString PathOf(const QString& name) const { return SettingsFolder() + name; }
 
-    void WriteBytes(const QString& name, const QByteArray& bytes) const
-    {
-        QDir().mkpath(SettingsFolder());
-        QFile file(PathOf(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QByteArray ReadBytes(const QString& name) const
-    {
-        QFile file(PathOf(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void WriteBytes(const QString& name, const QByteArray& bytes) const { WriteFileBytes(PathOf(name), bytes); }
+    QByteArray ReadBytes(const QString& name) const { return ReadFileBytes(PathOf(name)); }
 
     void WriteSettings(const QByteArray& text) const { WriteBytes(QStringLiteral("Einstellungen.ini"), text); }
 

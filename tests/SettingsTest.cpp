@@ -1,5 +1,6 @@
 // The settings file: what a first start writes, how stored values load into
 // the window and are written back, and what a failed save leaves behind.
+#include "DefaultSettings.h"
 #include "PersistenceFixture.h"
 #include "Tools/Tools.h"
 
@@ -11,59 +12,11 @@ namespace {
 
 using SettingsTest = PersistenceFixture;
 
-const char* const FirstStartSettings =
-    "[Tabelle]\n"
-    "TabelleFensterNummer=0\n"
-    "TabelleFensterNummer Breite=100\n"
-    "TabelleFensterNummer Sichtbar=1\n"
-    "TabelleFensterClick1=1\n"
-    "TabelleFensterClick1 Breite=100\n"
-    "TabelleFensterClick1 Sichtbar=1\n"
-    "TabelleFensterClick2=2\n"
-    "TabelleFensterClick2 Breite=100\n"
-    "TabelleFensterClick2 Sichtbar=1\n"
-    "TabelleFensterClick3=3\n"
-    "TabelleFensterClick3 Breite=100\n"
-    "TabelleFensterClick3 Sichtbar=1\n"
-    "TabelleFensterClick4=4\n"
-    "TabelleFensterClick4 Breite=100\n"
-    "TabelleFensterClick4 Sichtbar=1\n"
-    "TabelleFensterClick5=5\n"
-    "TabelleFensterClick5 Breite=100\n"
-    "TabelleFensterClick5 Sichtbar=1\n"
-    "TabelleFensterNachricht=6\n"
-    "TabelleFensterNachricht Breite=100\n"
-    "TabelleFensterNachricht Sichtbar=1\n"
-    "TabelleFensterAktiv=7\n"
-    "TabelleFensterAktiv Breite=100\n"
-    "TabelleFensterAktiv Sichtbar=1\n"
-    "Tabelle_ProfileProfilName=0\n"
-    "Tabelle_ProfileProfilName Breite=100\n"
-    "Tabelle_ProfileProfilName Sichtbar=1\n"
-    "[Editfelder]\n"
-    "EditSpinWartezeit=100\n"
-    "EditSpinKeyDownKeyUpDelay=100\n"
-    "EditSpinKey2KeyDelay=100\n"
-    "EditSpin_Von=100\n"
-    "EditSpin_Bis=100\n"
-    "EditText_ProfilName=\n"
-    "EditTextAufnahmePosition=\n"
-    "EditSpinVonMinimiert=100\n"
-    "EditSpinBisMinimiert=100\n"
-    "EditText_ProfilMinimiert=\n"
-    "[Checkboxen]\n"
-    "Check_ImmerImVordergrund=0\n"
-    "CheckMinimiert=0\n"
-    "[Hauptfenster]\n"
-    "Height=462\n"
-    "Top=100\n"
-    "Left=350\n";
-
 TEST_F(SettingsTest, FirstStartWritesTheDefaultsInWalkOrder)
 {
     TForm1& f = CreateForm();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    EXPECT_EQ(ReadBytes(u"Einstellungen.ini"_s), QByteArray(FirstStartSettings));
+    EXPECT_EQ(ReadBytes(u"Einstellungen.ini"_s), QByteArray(DefaultSettings));
     EXPECT_EQ(f.Height(), 462);
     EXPECT_EQ(f.Top(), 100);
     EXPECT_EQ(f.Left(), 350);
