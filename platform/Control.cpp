@@ -40,6 +40,13 @@ Control::Control(Form& owner, QString name, QWidget* widget) : Component(owner, 
     m_widget->setObjectName(Name());
 }
 
+Control::~Control()
+{
+    delete m_widget.data();
+}
+
+QWidget* Control::Widget() const { return m_widget.data(); }
+
 int Control::Left() const { return m_widget->x(); }
 int Control::Top() const { return m_widget->y(); }
 int Control::Width() const { return m_widget->width(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -38,6 +39,10 @@ private:
 // parent container.
 class Control : public Component {
 public:
+    // The widget goes with its control, so that no widget outlives the
+    // control its events refer to.
+    ~Control() override;
+
     int Left() const;
     int Top() const;
     int Width() const;
@@ -51,7 +56,7 @@ public:
     void SetVisible(bool visible);
     void SetTabOrderAfter(const Control& previous);
 
-    QWidget* Widget() const { return m_widget; }
+    QWidget* Widget() const;
 
 protected:
     Control(Form& owner, QString name, QWidget* widget);
@@ -60,7 +65,8 @@ private:
     friend class AnchorFilter;
     void FollowParent(QSize parentSize);
 
-    QWidget* m_widget;
+    // Null once a parent widget has taken it along.
+    QPointer<QWidget> m_widget;
     Anchors m_anchors = Anchor::Left | Anchor::Top;
     QRect m_anchorRect;
     QSize m_anchorParent;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <climits>
 
@@ -36,6 +37,18 @@ public:
 private:
     QWidget* m_child;
 };
+// A change made by the program: the widget's own signal, which would run the
+// handler inside the error boundary, stays quiet, and the handler is called
+// directly, so that an error in it ends the caller as well.
+void changeFromCode(QWidget* widget, const std::function<void()>& change, const std::function<void()>& onChange)
+{
+    {
+        const QSignalBlocker quiet(widget);
+        change();
+    }
+    if (onChange)
+        onChange();
+}
 } // namespace
 
 QWidget* ParentWidget(Form& owner, GroupBox* parent)
@@ -105,7 +118,12 @@ CheckBox::CheckBox(Form& owner, GroupBox* parent, QString name, const QString& c
 }
 
 bool CheckBox::Checked() const { return m_check->isChecked(); }
-void CheckBox::SetChecked(bool checked) { m_check->setChecked(checked); }
+
+void CheckBox::SetChecked(bool checked)
+{
+    if (checked != Checked())
+        changeFromCode(m_check, [&] { m_check->setChecked(checked); }, OnChange);
+}
 
 SpinEdit::SpinEdit(Form& owner, GroupBox* parent, QString name)
     : Control(owner, std::move(name), new QSpinBox(ParentWidget(owner, parent)))
@@ -117,7 +135,12 @@ SpinEdit::SpinEdit(Form& owner, GroupBox* parent, QString name)
 }
 
 int SpinEdit::Value() const { return m_spin->value(); }
-void SpinEdit::SetValue(int value) { m_spin->setValue(value); }
+
+void SpinEdit::SetValue(int value)
+{
+    if (value != Value())
+        changeFromCode(m_spin, [&] { m_spin->setValue(value); }, OnChange);
+}
 
 TextEdit::TextEdit(Form& owner, GroupBox* parent, QString name)
     : Control(owner, std::move(name), new QLineEdit(ParentWidget(owner, parent)))

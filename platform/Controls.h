@@ -55,7 +55,8 @@ class CheckBox : public Control {
 public:
     CheckBox(Form& owner, GroupBox* parent, QString name, const QString& caption);
     bool Checked() const;
-    // Fires OnChange when the state really changes, as a click does.
+    // Runs OnChange when the state really changes, as a click does, but as a
+    // call: an error in it reaches the caller, whose handler it then ends.
     void SetChecked(bool checked);
     std::function<void()> OnChange;
 
@@ -67,7 +68,8 @@ class SpinEdit : public Control {
 public:
     SpinEdit(Form& owner, GroupBox* parent, QString name);
     int Value() const;
-    // Fires OnChange when the value really changes, as typing does.
+    // Runs OnChange when the value really changes, as typing does; like
+    // CheckBox::SetChecked, an error in it reaches the caller.
     void SetValue(int value);
     std::function<void()> OnChange;
 

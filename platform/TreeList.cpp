@@ -249,6 +249,8 @@ TreeList::TreeList(Form& owner, GroupBox* parent, QString name)
 TreeList::~TreeList()
 {
     m_view->selectionModel()->disconnect(m_view);
+    // The view outlives this object by a moment; it must not ask the model.
+    m_view->setModel(nullptr);
     for (const Node& row : m_rows)
         row->m_table = nullptr;
 }
