@@ -1,0 +1,177 @@
+// How long Pause really waits and what waiting costs, and the run's own time
+// per click step with "Wartezeit:" 0, beyond its waits and the 30 ms of each
+// paste.
+//
+// Pause: series of waits of 1, 10 and 100 ms on the monotonic clock; the
+// overshoot of each wait (median, 99th percentile, maximum) and the
+// processor time used per second of waiting.
+//
+// The run: the real main window with rows of five clicks and rows without
+// clicks, both with a message to paste; the difference divided by the
+// number of clicks is the cost of one click step. On the recording fake
+// backend (no real input, sleeps are not slept) it is the program's own
+// work: cell reads, conversions, captions, log lines. With a display it is
+// measured again on the X11 backend, where a step also moves the real
+// pointer and clicks.
+//
+// Run by hand, with or without a desktop:
+//   build/bench/PlaybackBench
+//   tests/with-desktop.sh build/bench/PlaybackBench
+
+#include "Application.h"
+#include "FakePlatform.h"
+#include "TForm1.h"
+#include "Tools/Tools.h"
+#include "X11Backend.h"
+#include "posix/MonotonicClock.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+void BenchPause(Application& app)
+{
+    MonotonicClock clock;
+    std::printf("Pause(n): overshoot beyond n in ms, processor time per second of waiting\n");
+    for (const auto& [ms, count] : {std::pair{1u, 300}, std::pair{10u, 300}, std::pair{100u, 50}}) {
+        std::vector<double> overshoot;
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock::time_point seriesStart = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const Clock::time_point start = Clock::now();
+            Pause(app, clock, ms);
+            overshoot.push_back(MsSince(start) - ms);
+        }
+        const double cpuMsPerSecond = (ProcessCpuSeconds() - cpuStart) * 1000.0 / (MsSince(seriesStart) / 1000.0);
+        std::printf("  n = %3u ms, %3d waits: median %+.3f, p99 %+.3f, max %+.3f; %.1f ms CPU per s\n", ms, count,
+                    Percentile(overshoot, 0.5), Percentile(overshoot, 0.99),
+                    *std::max_element(overshoot.begin(), overshoot.end()), cpuMsPerSecond);
+    }
+}
+
+void FillTable(TForm1& form, int rows, bool withClicks)
+{
+    form.TabelleFenster.Clear();
+    const TreeListColumn* clicks[] = {&form.TabelleFensterClick1, &form.TabelleFensterClick2,
+                                      &form.TabelleFensterClick3, &form.TabelleFensterClick4,
+                                      &form.TabelleFensterClick5};
+    for (int i = 0; i < rows; ++i) {
+        const Node row = form.TabelleFenster.Add();
+        SetCellText(row, form.TabelleFensterNummer, QString::number(i + 1));
+        if (withClicks) {
+            // A corner of the screen where a click does no harm.
+            for (int c = 0; c < 5; ++c)
+                SetCellText(row, *clicks[c], u"X:%1Y:%2"_s.arg(1270 - c).arg(1010));
+        }
+        SetCellText(row, form.TabelleFensterNachricht, u"Angebot: %P Euro, Zeile "_s + QString::number(i + 1));
+        SetCellBool(row, form.TabelleFensterAktiv, true);
+    }
+}
+
+// Milliseconds of one run over the table, the fastest of `repeats`.
+double TimeRun(TForm1& form, int repeats, const std::function<void()>& beforeRun)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeats; ++i) {
+        form.MemoDebug.Clear();
+        beforeRun();
+        const Clock::time_point start = Clock::now();
+        form.Btn_Start.Click();
+        best = std::min(best, MsSince(start));
+    }
+    return best;
+}
+
+struct RunCost {
+    double perClickUs;
+    double perRowWithoutClicksUs;
+};
+
+RunCost BenchRun(TForm1& form, int rows, int repeats, const std::function<void()>& beforeRun)
+{
+    form.EditSpinWartezeit.SetValue(0);
+    FillTable(form, rows, false);
+    const double withoutClicks = TimeRun(form, repeats, beforeRun);
+    FillTable(form, rows, true);
+    const double withClicks = TimeRun(form, repeats, beforeRun);
+    return {(withClicks - withoutClicks) * 1000.0 / (rows * 5), withoutClicks * 1000.0 / rows};
+}
+
+void BenchRunOnFake(Application& app, const QString& folder)
+{
+    FakePlatform fake;
+    fake.appDataFolder = folder;
+    TForm1 form(app, fake.platform());
+    constexpr int Rows = 1000;
+    const RunCost cost = BenchRun(form, Rows, 5, [&] { fake.calls.clear(); });
+    std::printf("Run on the fake backend, %d rows, fastest of 5 runs:\n"
+                "  %.1f us per click step; %.1f us per row for the rest (paste step without its 30 ms sleep, "
+                "price, captions, log)\n",
+                Rows, cost.perClickUs, cost.perRowWithoutClicksUs);
+}
+
+void BenchRunOnX11(Application& app, const Platform& platform)
+{
+    TForm1 form(app, platform);
+    constexpr int Rows = 4;
+    const RunCost cost = BenchRun(form, Rows, 2, [] {});
+    std::printf("Run on the X11 backend, %d rows, fastest of 2 runs:\n"
+                "  %.1f us per click step (six steps: read, move, press, move, release, move back);\n"
+                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and up to 500 ms the\n"
+                "  clipboard's wait for a previous text that no application here reads\n",
+                Rows, cost.perClickUs, cost.perRowWithoutClicksUs / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The settings the windows load and save go to a folder of their own.
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    X11Backend::Opened x11;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        x11 = X11Backend::Open();
+
+    QApplication toolkit(argc, argv);
+    Application app;
+    app.ShowError = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
+
+    BenchPause(app);
+    BenchRunOnFake(app, folder.path());
+    if (x11.backend)
+        BenchRunOnX11(app, x11.backend->platform());
+    else
+        std::printf("No X display: the X11 backend was not measured.\n");
+    return 0;
+}
