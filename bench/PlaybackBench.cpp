@@ -119,6 +119,9 @@ RunCost BenchRun(TForm1& form, int rows, int repeats, const std::function<void()
 {
     form.EditSpinWartezeit.SetValue(0);
     FillTable(form, rows, false);
+    // Every measured run then begins with an earlier text on the clipboard,
+    // so that on X11 each row's paste waits alike for its predecessor.
+    TimeRun(form, 1, beforeRun);
     const double withoutClicks = TimeRun(form, repeats, beforeRun);
     FillTable(form, rows, true);
     const double withClicks = TimeRun(form, repeats, beforeRun);
@@ -145,8 +148,8 @@ void BenchRunOnX11(Application& app, const Platform& platform)
     const RunCost cost = BenchRun(form, Rows, 2, [] {});
     std::printf("Run on the X11 backend, %d rows, fastest of 2 runs:\n"
                 "  %.1f us per click step (six steps: read, move, press, move, release, move back);\n"
-                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and up to 500 ms the\n"
-                "  clipboard's wait for a previous text that no application here reads\n",
+                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and 500 ms the\n"
+                "  clipboard's wait for the previous text, which no application here reads\n",
                 Rows, cost.perClickUs, cost.perRowWithoutClicksUs / 1000.0);
 }
 
