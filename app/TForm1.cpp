@@ -98,6 +98,11 @@ void TForm1::layOut()
     GB_Minimiert.SetBounds(168, 16, 140, 324);
     GB_Minimiert.SetVisible(false);
 
+    // A label stands level with the field it names: the toolkit centres a
+    // field's text, so the label takes the field's top and height.
+    const auto level = [](Label& label, const Control& field) {
+        label.SetBounds(label.Left(), field.Top(), label.Width(), field.Height());
+    };
     const Anchors bottomLeft = Anchor::Left | Anchor::Bottom;
     const Anchors bottomRight = Anchor::Right | Anchor::Bottom;
     TabelleFenster.SetBounds(16, 16, 970, 305);
@@ -119,12 +124,15 @@ void TForm1::layOut()
     Tabelle_Profile.SetBounds(2, 18, 135, 96);
     EditText_ProfilName.SetBounds(4, 120, 86, EditHeight);
     Btn_ProfilSave.SetBounds(92, 121, 35, 20);
-    Check_ImmerImVordergrund.SetBounds(592, 327, 134, 19);
+    // The toolkit's check mark takes a few pixels more than the design's 134.
+    Check_ImmerImVordergrund.SetBounds(592, 327, 140, 19);
     Check_ImmerImVordergrund.SetAnchors(bottomLeft);
     GB_PreisEinsetzen.SetBounds(592, 347, 265, 65);
     GB_PreisEinsetzen.SetAnchors(bottomLeft);
     EditSpin_Von.SetBounds(40, 15, 47, PriceEditHeight);
     EditSpin_Bis.SetBounds(40, 33, 47, PriceEditHeight);
+    level(cxLabel192, EditSpin_Von);
+    level(cxLabel193, EditSpin_Bis);
     const std::pair<Button*, QPoint> fullPresets[] = {
         {&Btn_PreisVonBis01, {93, 16}}, {&cxButton2, {133, 16}}, {&cxButton3, {173, 16}}, {&cxButton4, {213, 16}},
         {&cxButton5, {93, 35}},         {&cxButton6, {133, 35}}, {&cxButton7, {173, 35}}, {&cxButton8, {213, 35}},
@@ -133,14 +141,17 @@ void TForm1::layOut()
         button->SetBounds(place.x(), place.y(), 41, 20);
     Btn_NachrichtSetzen.SetBounds(592, 416, 87, 25);
     Btn_NachrichtSetzen.SetAnchors(bottomLeft);
-    cxLabel1.SetAnchors(bottomLeft);
     EditSpinWartezeit.SetBounds(656, 447, 57, EditHeight);
     EditSpinWartezeit.SetAnchors(bottomLeft);
+    level(cxLabel1, EditSpinWartezeit);
+    cxLabel1.SetAnchors(bottomLeft);
     cxGroupBox12.SetBounds(724, 418, 185, 53);
     cxGroupBox12.SetAnchors(bottomRight);
     cxGroupBox12.SetVisible(false);
     EditSpinKeyDownKeyUpDelay.SetBounds(128, 11, 54, PriceEditHeight);
     EditSpinKey2KeyDelay.SetBounds(128, 29, 54, PriceEditHeight);
+    level(cxLabel3, EditSpinKeyDownKeyUpDelay);
+    level(cxLabel4, EditSpinKey2KeyDelay);
 
     Btn_StopAufnahme.SetBounds(20, 10, 100, 100);
     LblAufnahmeClick.SetFont(13, true);
@@ -153,6 +164,8 @@ void TForm1::layOut()
     cxGroupBox1.SetBounds(20, 146, 100, 148);
     EditSpinVonMinimiert.SetBounds(40, 15, 47, PriceEditHeight);
     EditSpinBisMinimiert.SetBounds(40, 33, 47, PriceEditHeight);
+    level(cxLabel2, EditSpinVonMinimiert);
+    level(cxLabel5, EditSpinBisMinimiert);
     const std::pair<Button*, QPoint> compactPresets[] = {
         {&cxButton1, {10, 60}},  {&cxButton9, {50, 60}},  {&cxButton11, {10, 79}}, {&cxButton12, {50, 79}},
         {&cxButton13, {10, 98}}, {&cxButton14, {50, 98}}, {&cxButton15, {10, 117}}, {&cxButton16, {50, 117}},

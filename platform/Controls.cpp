@@ -7,7 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionGroupBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -17,6 +22,56 @@
 namespace {
 // The height single-line edits get: their width is what the layout names.
 constexpr int EditHeight = 21;
+
+// Draws a group box as the layout's places expect: the caption on the frame
+// line near the left, the frame starting half a caption below the top (the
+// toolkit's own styles put the caption above the frame, taking room that
+// the controls inside already use).
+class GroupBoxStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+        const int top = box->text.isEmpty() ? 0 : label.center().y();
+        const QRect frame = option->rect.adjusted(0, top, -2, -2);
+        painter->save();
+        painter->setClipRegion(QRegion(option->rect) - label);
+        // An etched line: dark, with a light one just inside it.
+        painter->setPen(option->palette.color(QPalette::Mid));
+        painter->drawRect(frame);
+        painter->setPen(option->palette.color(QPalette::Light));
+        painter->drawRect(frame.translated(1, 1));
+        painter->restore();
+        drawItemText(painter, label, Qt::AlignLeft | Qt::AlignVCenter, option->palette,
+                     option->state & State_Enabled, box->text, QPalette::WindowText);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+        if (control != CC_GroupBox || !box || part != SC_GroupBoxLabel)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QSize text = box->fontMetrics.size(Qt::TextSingleLine, box->text);
+        return {option->rect.left() + 7, option->rect.top(), text.width(), text.height()};
+    }
+};
+
+QStyle* groupBoxStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new GroupBoxStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 QString toCrLf(QString text)
 {
@@ -59,6 +114,7 @@ QWidget* ParentWidget(Form& owner, GroupBox* parent)
 GroupBox::GroupBox(Form& owner, GroupBox* parent, QString name, const QString& caption)
     : Control(owner, std::move(name), new QGroupBox(caption, ParentWidget(owner, parent)))
 {
+    Widget()->setStyle(groupBoxStyle());
 }
 
 QWidget* GroupBox::Client() const
@@ -158,6 +214,8 @@ Memo::Memo(Form& owner, GroupBox* parent, QString name)
 {
     m_memo = static_cast<QPlainTextEdit*>(Widget());
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, as in every other field.
+    m_memo->setTabChangesFocus(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
