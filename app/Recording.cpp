@@ -17,13 +17,11 @@ void TForm1::Btn_AufnehmenClick()
     Node row = TabelleFenster.FocusedNode();
     if (!row)
         row = TabelleFenster.Add();
+    // The loop keeps this target: the table's focus is not read again.
     const TreeListColumn* column = TabelleFenster.FocusedColumn();
-    const TreeListColumn* clicks[] = {&TabelleFensterClick1, &TabelleFensterClick2, &TabelleFensterClick3,
-                                      &TabelleFensterClick4, &TabelleFensterClick5};
-    const auto target = std::find(std::begin(clicks), std::end(clicks), column);
-    if (target != std::end(clicks)) {
+    if (const int click = ClickNumber(column)) {
         AufnahmeLaeuft = true;
-        LblAufnahmeClick.SetCaption(u"Click %1"_s.arg(target - std::begin(clicks) + 1));
+        LblAufnahmeClick.SetCaption(u"Click "_s + QString::number(click));
         SetCellInt(row, TabelleFensterNummer, TabelleFenster.Count());
         SetCellBool(row, TabelleFensterAktiv, true);
         do {
@@ -31,15 +29,16 @@ void TForm1::Btn_AufnehmenClick()
             const QString position = u"X:"_s + QString::number(cursor.x) + u"Y:"_s + QString::number(cursor.y);
             // Rewriting an unchanged text would only repaint; the cell and
             // the field still always hold the same text.
-            if (GetCellText(row, **target) != position)
-                SetCellText(row, **target, position);
+            if (GetCellText(row, *column) != position)
+                SetCellText(row, *column, position);
             if (EditTextAufnahmePosition.Text() != position)
                 EditTextAufnahmePosition.SetText(position);
             m_app.ProcessMessages();
             // A short rest between cycles keeps a recording from burning a
-            // processor; the cursor is still followed within a millisecond.
+            // processor; the cursor is still followed within a few
+            // milliseconds (bench/RecordingBench measures both).
             if (AufnahmeLaeuft)
-                m_platform.clock.Sleep(1);
+                m_platform.clock.Sleep(2);
         } while (AufnahmeLaeuft);
     }
 

@@ -128,6 +128,8 @@ private:
     void wireEvents();
     void SaveGeometry();
     void RestoreGeometry();
+    // 1 to 5 for the columns "Click 1" to "Click 5", 0 for any other or none.
+    int ClickNumber(const TreeListColumn* column) const;
     void ApplicationDeactivate();
     void MouseClickAt(int x, int y);
     void PasteText(const QString& text);

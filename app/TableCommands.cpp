@@ -4,18 +4,17 @@
 #include "Rtl.h"
 #include "Tools/Tools.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
-namespace {
-bool isClickColumn(const TForm1& form, const TreeListColumn* column)
+int TForm1::ClickNumber(const TreeListColumn* column) const
 {
-    for (const TreeListColumn* click : {&form.TabelleFensterClick1, &form.TabelleFensterClick2, &form.TabelleFensterClick3,
-                                        &form.TabelleFensterClick4, &form.TabelleFensterClick5})
-        if (column == click)
-            return true;
-    return false;
+    const TreeListColumn* clicks[] = {&TabelleFensterClick1, &TabelleFensterClick2, &TabelleFensterClick3,
+                                      &TabelleFensterClick4, &TabelleFensterClick5};
+    const auto found = std::find(std::begin(clicks), std::end(clicks), column);
+    return found == std::end(clicks) ? 0 : static_cast<int>(found - std::begin(clicks)) + 1;
 }
-} // namespace
 
 int TForm1::AusTabelleCurserPositionXoderY(const QString& axis, const Node& row, const TreeListColumn& column)
 {
@@ -51,7 +50,7 @@ void TForm1::TabelleFensterDblClick()
     const TreeListColumn* column = TabelleFenster.FocusedColumn();
     if (!row || !column)
         return;
-    if (isClickColumn(*this, column)) {
+    if (ClickNumber(column) != 0) {
         if (!GetCellText(row, *column).isEmpty()) {
             const int x = AusTabelleCurserPositionXoderY(u"X"_s, row, *column);
             const int y = AusTabelleCurserPositionXoderY(u"Y"_s, row, *column);
