@@ -123,8 +123,6 @@ protected:
     e2e::OrvantaProcess orvanta;
 };
 
-const QRegularExpression Price(u"^(1[0-9]00)$"_s);
-
 TEST_F(PlaybackE2E, RowClicksIntoADialogPastesTheMessageWithItsPriceAndConfirms)
 {
     EntryDialog dialog(u"Ziel Eins"_s, 300, 640);
@@ -134,11 +132,10 @@ TEST_F(PlaybackE2E, RowClicksIntoADialogPastesTheMessageWithItsPriceAndConfirms)
 
     const std::pair<int, int> before = PressStart();
     const QString result = dialog.Result();
-    const QRegularExpressionMatch m = QRegularExpression(u"^Preis (\\d+) Euro, Grüße 😀\\n$"_s).match(result);
-    ASSERT_TRUE(m.hasMatch()) << result.toStdString();
-    EXPECT_TRUE(Price.match(m.captured(1)).hasMatch()) << result.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^Preis 1[0-9]00 Euro, Grüße 😀\n$"_s).match(result).hasMatch())
+        << result.toStdString();
     // The click on OK happened elsewhere; the pointer went back to "Start".
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::PointerPosition() == before; }, 2000));
+    e2e::WaitUntil([&] { return e2e::PointerPosition() == before; }, 2000);
     EXPECT_EQ(e2e::PointerPosition(), before);
     EXPECT_TRUE(orvanta.CloseAndWait());
 }
@@ -168,7 +165,8 @@ TEST_F(PlaybackE2E, WithoutWaitTimeEachOfTwoDialogsGetsItsOwnRowsMessage)
     EXPECT_TRUE(QRegularExpression(u"^Erste 1[0-9]00\n$"_s).match(firstResult).hasMatch()) << firstResult.toStdString();
     EXPECT_TRUE(QRegularExpression(u"^Zweite 1[0-9]00\n$"_s).match(secondResult).hasMatch())
         << secondResult.toStdString();
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::PointerPosition() == before; }, 2000));
+    e2e::WaitUntil([&] { return e2e::PointerPosition() == before; }, 2000);
+    EXPECT_EQ(e2e::PointerPosition(), before);
     EXPECT_TRUE(orvanta.CloseAndWait());
 }
 
