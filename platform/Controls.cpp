@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -58,8 +59,11 @@ public:
         const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
         if (control != CC_GroupBox || !box || part != SC_GroupBoxLabel)
             return QProxyStyle::subControlRect(control, option, part, widget);
+        // Near the left edge; a caption too long for that moves left rather
+        // than losing its end.
         const QSize text = box->fontMetrics.size(Qt::TextSingleLine, box->text);
-        return {option->rect.left() + 7, option->rect.top(), text.width(), text.height()};
+        const int left = std::clamp((option->rect.width() - text.width()) / 2, 0, 7);
+        return {option->rect.left() + left, option->rect.top(), text.width(), text.height()};
     }
 };
 
@@ -216,7 +220,8 @@ Memo::Memo(Form& owner, GroupBox* parent, QString name)
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, as in every other field.
     m_memo->setTabChangesFocus(true);
-    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines wrap: the memo has a vertical scroll bar only.
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
 QString Memo::Text() const { return toCrLf(m_memo->toPlainText()); }

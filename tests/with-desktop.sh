@@ -26,9 +26,10 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# ORVANTA_DESKTOP_SIZE (e.g. 1600x1000) sets the screen size.
 # With -displayfd the server picks a free display number itself (guarded by
 # its lock files) and writes it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${ORVANTA_DESKTOP_SIZE:-1280x1024}x24" -nolisten tcp -noreset \
     3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
