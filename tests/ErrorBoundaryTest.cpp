@@ -6,6 +6,7 @@
 #include "FakePlatform.h"
 #include "Form.h"
 #include "FormFixture.h"
+#include "Tools/Tools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -92,6 +93,19 @@ TEST_F(ErrorBoundaryTest, AnErrorInsideAPumpIsShownThereAndTheOuterHandlerGoesOn
     outer.Click();
     EXPECT_EQ(steps, QStringList{u"outer goes on after: ''X:640'' ist kein gültiger Integer-Wert."_s});
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(ErrorBoundaryTest, AnErrorDuringAPauseIsShownAndThePauseRunsItsFullTime)
+{
+    inner.OnClick = [] { throw EListError::OutOfBounds(2); };
+    outer.OnClick = [&] {
+        QTimer::singleShot(0, inner.Widget(), [&] { inner.Click(); });
+        const std::uint32_t start = fake.ticks;
+        Pause(app, fake, 50);
+        steps.append(u"waited "_s + QString::number(fake.ticks - start) + u", shown: "_s + errors.join(u'|'));
+    };
+    outer.Click();
+    EXPECT_EQ(steps, QStringList{u"waited 50, shown: Index 2 out of bounds."_s});
 }
 
 TEST_F(ErrorBoundaryTest, ACloseDuringALongHandlerWaitsForItsReturn)
