@@ -18,8 +18,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (wayland)
-        std::fprintf(stderr, "orvanta: Wayland-Sitzung: Klicks, Tastendrücke und die Mausposition erreichen nur "
-                             "X11-Fenster (Xwayland), keine Wayland-Fenster.\n");
+        std::fprintf(stderr, "orvanta: Wayland session: running through Xwayland; clicks, key strokes and the "
+                             "cursor position reach only X11 (Xwayland) windows, not Wayland windows.\n");
 
     QApplication toolkit(argc, argv);
     Application app;
