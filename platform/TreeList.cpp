@@ -129,6 +129,23 @@ public:
     }
 };
 
+// Keyboard focus alone does not focus a row: Qt would make the first cell
+// current on any focus-in, and a command like "Löschen" would then act on a
+// row the user never chose.
+class TableView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool hadCurrent = currentIndex().isValid();
+        QTreeView::focusInEvent(event);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->clearCurrentIndex();
+    }
+};
+
 // Reports double-clicks on the table's cell area, whatever lies under them.
 class DoubleClickFilter : public QObject {
 public:
@@ -221,7 +238,7 @@ void TreeListColumn::SetVisible(bool visible)
 }
 
 TreeList::TreeList(Form& owner, GroupBox* parent, QString name)
-    : Control(owner, std::move(name), new QTreeView(ParentWidget(owner, parent)))
+    : Control(owner, std::move(name), new TableView(ParentWidget(owner, parent)))
 {
     m_view = static_cast<QTreeView*>(Widget());
     m_model = new TreeListModel(*this);

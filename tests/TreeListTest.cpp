@@ -190,6 +190,21 @@ TEST_F(TreeListTest, FocusedRowAndColumnAreSetIndependently)
     EXPECT_EQ(table.FocusedColumn(), nullptr);
 }
 
+TEST_F(TreeListTest, KeyboardFocusAloneFocusesNoRow)
+{
+    Row(u"a"_s);
+    Row(u"b"_s);
+    ShowTable();
+    // As when the full view comes back and the table is first in the tab order.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(table.View(), &focusIn);
+    EXPECT_EQ(table.FocusedNode(), nullptr);
+    // A row the user or a command chose stays focused through focus changes.
+    table.Items(1)->SetFocused(true);
+    QApplication::sendEvent(table.View(), &focusIn);
+    EXPECT_EQ(table.FocusedNode(), table.Items(1));
+}
+
 struct MoveCase {
     const char* name;
     QStringList before;
