@@ -3,11 +3,21 @@
 #include "Application.h"
 #include "Control.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
+
+#include <xcb/xproto.h>
 
 class FormWidget : public QWidget {
 public:
@@ -26,7 +36,61 @@ private:
     Form& m_form;
 };
 
+// Counts the window manager's answers to the window's configure requests.
+class ConfigureWatch : public QAbstractNativeEventFilter {
+public:
+    explicit ConfigureWatch(const QWidget& widget) : m_widget(widget) { qApp->installNativeEventFilter(this); }
+    ~ConfigureWatch() override
+    {
+        if (QCoreApplication::instance())
+            qApp->removeNativeEventFilter(this);
+    }
+    ConfigureWatch(const ConfigureWatch&) = delete;
+    ConfigureWatch& operator=(const ConfigureWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_configure_notify_event_t*>(message);
+        // The top bit marks events sent by the window manager itself.
+        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && event->window == m_widget.internalWinId())
+            ++answers;
+        return false;
+    }
+
+    unsigned answers = 0;
+
+private:
+    const QWidget& m_widget;
+};
+
 namespace {
+// How long the window manager gets to answer before we go on without it;
+// a busy desktop can take a good while.
+constexpr int AnswerTimeoutMs = 3000;
+// Some window managers draw no frame at all.
+constexpr int FrameTimeoutMs = 200;
+
+// Handles the window system's events, not the user's, until the condition
+// holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
+
+// How each outer value goes into a rectangle, in the order of Form::Outer.
+void (QRect::*const applyOuter[])(int) = {&QRect::setHeight, &QRect::setWidth, &QRect::moveTop, &QRect::moveLeft};
+
 // Tahoma where it is installed (Wine ships a compatible one), else the
 // desktop's sans serif at the same pixel height.
 QFont windowFont()
@@ -61,9 +125,15 @@ void Form::Register(Component& component)
 QString Form::Caption() const { return m_widget->windowTitle(); }
 void Form::SetCaption(const QString& caption) { m_widget->setWindowTitle(caption); }
 
-QSize Form::frameExtra() const
+QMargins Form::frame() const
 {
-    return m_widget->frameGeometry().size() - m_widget->geometry().size();
+    const QWindow* window = m_widget->windowHandle();
+    return m_framed && window ? window->frameMargins() : QMargins();
+}
+
+QRect Form::outer() const
+{
+    return m_widget->geometry().marginsAdded(frame());
 }
 
 bool Form::Showing() const
@@ -71,38 +141,74 @@ bool Form::Showing() const
     return m_widget->isVisible();
 }
 
-int Form::Height() const
+int Form::Height() const { return outer().height(); }
+int Form::Width() const { return outer().width(); }
+int Form::Top() const { return outer().top(); }
+int Form::Left() const { return outer().left(); }
+
+void Form::SetHeight(int height) { change(Outer::Height, height); }
+void Form::SetWidth(int width) { change(Outer::Width, width); }
+void Form::SetTop(int top) { change(Outer::Top, top); }
+void Form::SetLeft(int left) { change(Outer::Left, left); }
+
+void Form::change(Outer what, int value)
 {
-    return m_pendingHeight >= 0 ? m_pendingHeight : m_widget->frameGeometry().height();
+    const auto index = static_cast<std::size_t>(what);
+    if (!m_framed)
+        m_pending[index] = value;
+    QRect r = outer();
+    (r.*applyOuter[index])(value);
+    place(r);
 }
 
-int Form::Width() const
+void Form::forgetPendingSize()
 {
-    return m_pendingWidth >= 0 ? m_pendingWidth : m_widget->frameGeometry().width();
+    m_pending[static_cast<std::size_t>(Outer::Height)].reset();
+    m_pending[static_cast<std::size_t>(Outer::Width)].reset();
 }
 
-int Form::Top() const { return m_widget->pos().y(); }
-int Form::Left() const { return m_widget->pos().x(); }
-
-void Form::SetHeight(int height)
+void Form::place(const QRect& outerRect)
 {
-    if (!Showing())
-        m_pendingHeight = height;
-    m_widget->resize(m_widget->width(), std::max(0, height - frameExtra().height()));
+    if (!m_framed) {
+        // Set before the window is first shown, the place counts for the
+        // frame's corner, which is where the window manager then puts it.
+        m_widget->move(outerRect.topLeft());
+        m_widget->resize(std::max(0, outerRect.width()), std::max(0, outerRect.height()));
+        return;
+    }
+    // A window manager may draw another frame once the size hints change
+    // (no resize handle on a fixed-size window): then once more with it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QMargins margins = frame();
+        const QRect client = outerRect.marginsRemoved(margins);
+        const QRect wanted(client.topLeft(), QSize(std::max(0, client.width()), std::max(0, client.height())));
+        if (wanted == m_widget->geometry())
+            return;
+        const unsigned answers = answerCount();
+        m_widget->setGeometry(wanted);
+        awaitAnswer(answers);
+        if (frame() == margins)
+            return;
+    }
 }
 
-void Form::SetWidth(int width)
+unsigned Form::answerCount() const
 {
-    if (!Showing())
-        m_pendingWidth = width;
-    m_widget->resize(std::max(0, width - frameExtra().width()), m_widget->height());
+    return m_watch ? m_watch->answers : 0;
 }
 
-void Form::SetTop(int top) { m_widget->move(m_widget->pos().x(), top); }
-void Form::SetLeft(int left) { m_widget->move(left, m_widget->pos().y()); }
+void Form::awaitAnswer(unsigned answersBefore)
+{
+    // The window manager may move or size the window otherwise than asked
+    // (openbox keeps a growing window on the screen); the next request must
+    // start from where the window really is.
+    if (m_watch)
+        waitFor([&] { return m_watch->answers != answersBefore; }, AnswerTimeoutMs);
+}
 
 void Form::SetClientSize(int width, int height)
 {
+    forgetPendingSize();
     m_widget->resize(width, height);
 }
 
@@ -130,9 +236,13 @@ void Form::AdjustSize()
         if (panel && !panel->isHidden())
             panels |= panel->geometry();
     }
+    forgetPendingSize();
     const QSize size(std::max(0, panels.right() + 1), std::max(0, panels.bottom() + 1));
+    if (size == m_widget->size())
+        return;
+    const unsigned answers = answerCount();
     m_widget->setFixedSize(size);
-    m_pendingHeight = m_pendingWidth = -1;
+    awaitAnswer(answers);
 }
 
 void Form::SetStayOnTop(bool on)
@@ -148,25 +258,28 @@ QWidget* Form::ClientWidget() const { return m_widget.get(); }
 
 void Form::Show()
 {
+    if (QGuiApplication::platformName() == u"xcb")
+        m_watch = std::make_unique<ConfigureWatch>(*m_widget);
     m_widget->show();
-    // The window manager tells its frame only after mapping; outer sizes set
-    // before that are applied once the frame is known.
-    QElapsedTimer waited;
-    waited.start();
-    while (frameExtra().isNull() && waited.elapsed() < 500 && m_widget->isVisible())
-        m_app.ProcessMessages();
-    applyPendingSize();
+    // The window manager tells its frame only once it has taken the window
+    // in and shown it (asked earlier, Qt guesses it from the window tree);
+    // outer values set before that are applied then.
+    if (m_watch) {
+        const QWindow* window = m_widget->windowHandle();
+        waitFor([&] { return window->isExposed() || !m_widget->isVisible(); }, AnswerTimeoutMs);
+        waitFor([&] { return !window->frameMargins().isNull(); }, FrameTimeoutMs);
+    }
+    m_framed = true;
+    applyPending();
 }
 
-void Form::applyPendingSize()
+void Form::applyPending()
 {
-    const int height = m_pendingHeight;
-    const int width = m_pendingWidth;
-    m_pendingHeight = m_pendingWidth = -1;
-    if (height >= 0)
-        SetHeight(height);
-    if (width >= 0)
-        SetWidth(width);
+    QRect r = outer();
+    for (std::size_t i = 0; i < m_pending.size(); ++i)
+        if (m_pending[i])
+            (r.*applyOuter[i])(*std::exchange(m_pending[i], std::nullopt));
+    place(r);
 }
 
 void Form::Close()

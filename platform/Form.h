@@ -2,14 +2,18 @@
 
 #include "Services.h"
 
-#include <QSize>
+#include <QMargins>
+#include <QRect>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Application;
 class Component;
+class ConfigureWatch;
 class QWidget;
 class FormWidget;
 
@@ -30,7 +34,11 @@ public:
     QString Caption() const;
     void SetCaption(const QString& caption);
 
-    // Outer size and the place of the outer top-left corner.
+    // Outer size and the place of the outer top-left corner, frame included,
+    // as the window manager shows them. A change waits for the window
+    // manager's answer, so that what reads back is where the window is. Until
+    // the window is first shown they read back as set, as the client size;
+    // once the frame is known they are applied to the framed window.
     int Height() const;
     int Width() const;
     int Top() const;
@@ -57,6 +65,7 @@ public:
     QWidget* ClientWidget() const;
     bool Showing() const;
 
+    // Shows the window and waits until the window manager has framed it.
     void Show();
     // Asks to close, as the close box does.
     void Close();
@@ -69,17 +78,27 @@ public:
 private:
     friend class FormWidget;
     bool closeRequested();
-    void applyPendingSize();
-    QSize frameExtra() const;
+    // The window manager's frame around the client area; empty until known.
+    QMargins frame() const;
+    QRect outer() const;
+    enum class Outer { Height, Width, Top, Left };
+    void change(Outer what, int value);
+    void forgetPendingSize();
+    void place(const QRect& outerRect);
+    unsigned answerCount() const;
+    void awaitAnswer(unsigned answersBefore);
+    void applyPending();
 
     Application& m_app;
     IWindowSystem& m_windows;
     std::unique_ptr<FormWidget> m_widget;
+    std::unique_ptr<ConfigureWatch> m_watch;
     std::vector<Component*> m_components;
     bool m_autoSize = false;
     bool m_stayOnTop = false;
     bool m_closing = false;
-    // Outer sizes set before the window manager told us its frame.
-    int m_pendingHeight = -1;
-    int m_pendingWidth = -1;
+    bool m_framed = false;
+    // Outer values set before the window manager told us its frame, in the
+    // order of Outer.
+    std::array<std::optional<int>, 4> m_pending;
 };

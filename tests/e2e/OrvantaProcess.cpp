@@ -37,17 +37,20 @@ namespace {
 int valueAfter(const QString& text, const QString& key)
 {
     for (const QString& line : text.split(u'\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).toInt();
+        if (line.trimmed().startsWith(key))
+            return line.trimmed().mid(key.size()).toInt();
     return 0;
 }
 } // namespace
 
 Geometry WindowGeometry(const QString& window)
 {
+    // The place from xwininfo: xdotool adds the window's offset inside the
+    // window manager's frame once more.
+    const QString info = Run(u"xwininfo"_s, {u"-id"_s, window});
     const QString shell = Xdotool({u"getwindowgeometry"_s, u"--shell"_s, window});
-    return {valueAfter(shell, u"X="_s), valueAfter(shell, u"Y="_s), valueAfter(shell, u"WIDTH="_s),
-            valueAfter(shell, u"HEIGHT="_s)};
+    return {valueAfter(info, u"Absolute upper-left X:"_s), valueAfter(info, u"Absolute upper-left Y:"_s),
+            valueAfter(shell, u"WIDTH="_s), valueAfter(shell, u"HEIGHT="_s)};
 }
 
 Geometry FrameGeometry(const QString& window)

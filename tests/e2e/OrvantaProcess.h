@@ -24,7 +24,7 @@ struct Geometry {
     int width = 0;
     int height = 0;
 };
-// Client area of a window as xdotool sees it, in root coordinates.
+// Client area of a window in root coordinates.
 Geometry WindowGeometry(const QString& window);
 // The outer frame the window manager draws around the window.
 Geometry FrameGeometry(const QString& window);
