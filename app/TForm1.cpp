@@ -183,7 +183,8 @@ void TForm1::layOut()
         fullOrder[i]->SetTabOrderAfter(*fullOrder[i - 1]);
     EditTextAufnahmePosition.SetTabOrderAfter(Btn_StopAufnahme);
     cxButton10.SetTabOrderAfter(Btn_StartMinimiert);
-    EditText_ProfilMinimiert.SetTabOrderAfter(cxButton10);
+    cxGroupBox1.SetTabOrderAfter(cxButton10);
+    EditText_ProfilMinimiert.SetTabOrderAfter(cxGroupBox1);
 }
 
 void TForm1::wireEvents()

@@ -4,6 +4,8 @@
 
 #include "Tools/Tools.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -65,6 +67,27 @@ TEST_F(ViewsTest, MinimierenShowsOnlyTheCompactPanelAtItsSize)
     EXPECT_EQ(f.Top(), full.top) << "the top-left corner stays";
     EXPECT_EQ(f.Left(), full.left);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(ViewsTest, TabWalksTheCompactPanelInItsKeyboardOrder)
+{
+    TForm1& f = CreateForm();
+    f.Show();
+    f.Btn_Minimieren.Click();
+    QApplication::setActiveWindow(f.ClientWidget());
+    f.Btn_StartMinimiert.Widget()->setFocus();
+    QStringList order;
+    for (int i = 0; i < 14 && QApplication::focusWidget(); ++i) {
+        order.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected = {
+        u"Btn_StartMinimiert"_s, u"cxButton10"_s,  u"EditSpinVonMinimiert"_s, u"EditSpinBisMinimiert"_s,
+        u"cxButton1"_s,          u"cxButton9"_s,   u"cxButton11"_s,           u"cxButton12"_s,
+        u"cxButton13"_s,         u"cxButton14"_s,  u"cxButton15"_s,           u"cxButton16"_s,
+        u"EditText_ProfilMinimiert"_s, u"Btn_StartMinimiert"_s,
+    };
+    EXPECT_EQ(order, expected);
 }
 
 TEST_F(ViewsTest, CompactTitleIsTheTypedProfileNameWhileTheCompactFieldKeepsTheSavedOne)
