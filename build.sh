@@ -45,7 +45,7 @@ run)
 test)
     install "${packages[@]}" "${test_packages[@]}"
     build build
-    (cd build && ctest --output-on-failure -j"$jobs")
+    (cd build && ctest --output-on-failure -j"$jobs" -LE bench)
     build build-sanitize -DORVANTA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -- FuzzSeeds ListFileFuzz IniFileFuzz
