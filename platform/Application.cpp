@@ -58,5 +58,8 @@ void Application::CloseWhenIdle(Form& form)
 int Application::Run(Form& mainForm)
 {
     mainForm.Show();
+    // Closed while it was being shown: the quit came before the loop ran.
+    if (!mainForm.Showing())
+        return 0;
     return QApplication::exec();
 }
