@@ -42,10 +42,15 @@ void TForm1::Btn_AufnehmenClick()
         } while (AufnahmeLaeuft);
     }
 
+    CloseRecordingView();
+    m_platform.windows.SetForegroundWindow(Handle());
+}
+
+void TForm1::CloseRecordingView()
+{
     RestoreGeometry();
     GB_Hauptfenster.SetVisible(true);
     GB_Aufnahme.SetVisible(false);
-    m_platform.windows.SetForegroundWindow(Handle());
 }
 
 void TForm1::Btn_StopAufnahmeClick()
@@ -55,9 +60,7 @@ void TForm1::Btn_StopAufnahmeClick()
     const TreeListColumn* column = TabelleFenster.FocusedColumn();
     if (column)
         SetCellText(TabelleFenster.FocusedNode(), *column, QString());
-    RestoreGeometry();
-    GB_Hauptfenster.SetVisible(true);
-    GB_Aufnahme.SetVisible(false);
+    CloseRecordingView();
 }
 
 void TForm1::ApplicationDeactivate()

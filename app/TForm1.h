@@ -131,6 +131,7 @@ private:
     // 1 to 5 for the columns "Click 1" to "Click 5", 0 for any other or none.
     int ClickNumber(const TreeListColumn* column) const;
     void ApplicationDeactivate();
+    void CloseRecordingView();
     void MouseClickAt(int x, int y);
     void PasteText(const QString& text);
     void Wait();
