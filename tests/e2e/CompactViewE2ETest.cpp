@@ -14,17 +14,6 @@
 using namespace Qt::StringLiterals;
 using e2e::Geometry;
 
-namespace e2e {
-bool operator==(const Geometry& a, const Geometry& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-void PrintTo(const Geometry& g, std::ostream* out)
-{
-    *out << g.width << 'x' << g.height << '+' << g.x << '+' << g.y;
-}
-} // namespace e2e
-
 namespace {
 
 const QString kAbove = u"_NET_WM_STATE_ABOVE"_s;

@@ -114,6 +114,18 @@ QString OrvantaProcess::Start()
                 m_window = w;
         return !m_window.isEmpty();
     }, 10000);
+    if (m_window.isEmpty())
+        return {};
+    // Once mapped, the program still fits its outer size to the frame the
+    // window manager draws: wait until the frame holds still.
+    Geometry last = FrameGeometry(m_window);
+    int unchanged = 0;
+    WaitUntil([&] {
+        const Geometry now = FrameGeometry(m_window);
+        unchanged = now == last ? unchanged + 1 : 0;
+        last = now;
+        return unchanged >= 5;
+    });
     return m_window;
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 
 namespace e2e {
 
@@ -23,7 +24,13 @@ struct Geometry {
     int y = 0;
     int width = 0;
     int height = 0;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
 };
+// Readable test failures: WIDTHxHEIGHT+X+Y.
+inline void PrintTo(const Geometry& g, std::ostream* out)
+{
+    *out << g.width << 'x' << g.height << '+' << g.x << '+' << g.y;
+}
 // Client area of a window in root coordinates.
 Geometry WindowGeometry(const QString& window);
 // The outer frame the window manager draws around the window.
