@@ -34,11 +34,11 @@ void TForm1::Btn_AufnehmenClick()
             if (EditTextAufnahmePosition.Text() != position)
                 EditTextAufnahmePosition.SetText(position);
             m_app.ProcessMessages();
-            // A short rest between cycles keeps a recording from burning a
-            // processor; the cursor is still followed within a few
-            // milliseconds (bench/RecordingBench measures both).
+            // Rest until the pointer moves instead of spinning: the cell
+            // follows at once, and clicks on our own window are still seen
+            // within 10 ms (bench/RecordingBench measures both).
             if (AufnahmeLaeuft)
-                m_platform.clock.Sleep(2);
+                m_platform.cursor.WaitForMove(10);
         } while (AufnahmeLaeuft);
     }
 

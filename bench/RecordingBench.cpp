@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,7 +72,8 @@ void movePointer(Moved& moved, const std::function<void()>& done)
     for (int i = 0; i < Moves; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
         moved.sent[static_cast<size_t>(i)] = Clock::now();
-        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 100 + i % 600, 100 + i / 600);
+        // Through the input devices, as a real mouse moves the pointer.
+        XTestFakeMotionEvent(display, DefaultScreen(display), 100 + i % 600, 100 + i / 600, CurrentTime);
         XFlush(display);
         moved.count = i + 1;
     }

@@ -21,6 +21,9 @@ public:
     virtual ~ICursor() = default;
     virtual Point GetCursorPos() = 0;
     virtual void SetCursorPos(int x, int y) = 0;
+    // Blocks until the pointer has moved since the previous call, or for
+    // maxMs at the most; nothing is dispatched meanwhile.
+    virtual void WaitForMove(std::uint32_t maxMs) = 0;
 };
 
 enum class Key { Control, V };

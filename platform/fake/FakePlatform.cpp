@@ -26,6 +26,12 @@ void FakePlatform::SetCursorPos(int x, int y)
     record(QStringLiteral("SetCursorPos %1 %2").arg(x).arg(y));
 }
 
+void FakePlatform::WaitForMove(std::uint32_t maxMs)
+{
+    ticks += maxMs;
+    record(QStringLiteral("WaitForMove %1").arg(maxMs));
+}
+
 void FakePlatform::LeftButton(bool down)
 {
     record(down ? QStringLiteral("LeftButton down") : QStringLiteral("LeftButton up"));

@@ -38,6 +38,8 @@ public:
 
     Point GetCursorPos() override;
     void SetCursorPos(int x, int y) override;
+    // No real pointer moves here: the wait lasts its whole (fake) time.
+    void WaitForMove(std::uint32_t maxMs) override;
     void LeftButton(bool down) override;
     unsigned SendKeys(const KeyEvent* events, unsigned count) override;
     int LastError() override;

@@ -8,14 +8,17 @@
 #include <QtGlobal>
 
 #include "X11Clipboard.h"
+#include "X11MotionWatch.h"
 #include "X11Services.h"
 
 #include <X11/extensions/XTest.h>
 
 struct X11Backend::Services {
-    explicit Services(x11::DisplayPtr mainDisplay, x11::DisplayPtr clipboardOwner, x11::DisplayPtr clipboardReader)
+    explicit Services(x11::DisplayPtr mainDisplay, x11::DisplayPtr clipboardOwner, x11::DisplayPtr clipboardReader,
+                      x11::DisplayPtr motionWatch)
         : display(std::move(mainDisplay)),
-          cursor(display.get()),
+          motion(std::move(motionWatch)),
+          cursor(display.get(), motion),
           input(display.get()),
           keys(display.get()),
           windows(display.get()),
@@ -24,6 +27,7 @@ struct X11Backend::Services {
     }
 
     x11::DisplayPtr display;
+    X11MotionWatch motion;
     X11Cursor cursor;
     X11Input input;
     X11KeyState keys;
@@ -52,12 +56,13 @@ X11Backend::Opened X11Backend::Open(const QByteArray& displayName)
                              .arg(QString::fromLocal8Bit(resolvedName))};
     x11::DisplayPtr clipboardOwner = x11::OpenDisplay(resolvedName);
     x11::DisplayPtr clipboardReader = x11::OpenDisplay(resolvedName);
-    if (!clipboardOwner || !clipboardReader)
+    x11::DisplayPtr motionWatch = x11::OpenDisplay(resolvedName);
+    if (!clipboardOwner || !clipboardReader || !motionWatch)
         return {nullptr, QStringLiteral("cannot open further connections to X display \"%1\"")
                              .arg(QString::fromLocal8Bit(resolvedName))};
     try {
         return {std::unique_ptr<X11Backend>(new X11Backend(std::make_unique<Services>(
-                    std::move(display), std::move(clipboardOwner), std::move(clipboardReader)))),
+                    std::move(display), std::move(clipboardOwner), std::move(clipboardReader), std::move(motionWatch)))),
                 {}};
     } catch (const Exception& error) {
         return {nullptr, error.Message()};

@@ -2,7 +2,13 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <optional>
+#include <thread>
+
+// Xlib last: its macros break Qt headers included after it.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 using desktop::BackendTest;
 using desktop::RunProgram;
@@ -126,6 +132,26 @@ TEST_F(BackendTest, CursorPositionFollowsOtherClientsMovingThePointer)
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("321"), QStringLiteral("234")});
 
     EXPECT_EQ(platform().cursor.GetCursorPos(), (Point{321, 234}));
+}
+
+TEST_F(BackendTest, WaitForMoveEndsWhenAnotherClientMovesThePointer)
+{
+    // The pointer still: the wait lasts its time and returns.
+    platform().cursor.WaitForMove(50);
+    // Another client moves it through the input devices, as a mouse does,
+    // while we wait a very long time.
+    std::thread mover([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Display* display = XOpenDisplay(nullptr);
+        XTestFakeMotionEvent(display, DefaultScreen(display), 400, 300, CurrentTime);
+        XCloseDisplay(display);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    platform().cursor.WaitForMove(60000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    mover.join();
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the move did not end the wait";
+    EXPECT_EQ(platform().cursor.GetCursorPos(), (Point{400, 300}));
 }
 
 struct HeldKey {
