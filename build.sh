@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev fonts-wine)
+packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-wine)
 test_packages=(libgtest-dev zlib1g-dev xvfb xauth openbox xdotool x11-utils xclip zenity clang libclang-rt-14-dev)
 jobs=$(nproc)
 
