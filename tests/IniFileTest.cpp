@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "IniFile.h"
+#include "TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,18 +50,6 @@ QByteArray NumberedValues(const Cases& cases)
     for (size_t i = 0; i < std::size(cases); ++i)
         text += NumberedKey(i).toUtf8() + "=" + cases[i].value + "\n";
     return text;
-}
-
-// Runs fn and returns the message of the EIniFileException it throws.
-template <typename Fn>
-QString CannotWriteMessage(Fn fn)
-{
-    try {
-        fn();
-    } catch (const EIniFileException& e) {
-        return e.Message();
-    }
-    return {};
 }
 
 TEST_F(IniFileTest, IntegerValueForms)
@@ -266,9 +255,9 @@ TEST_F(IniFileTest, FirstWriteThrowsWhenTheFileCannotBeWritten)
         SCOPED_TRACE(path.toStdString());
         IniFile ini(path);
         const QString expected = EIniFileException::CannotWrite(path).Message();
-        EXPECT_EQ(CannotWriteMessage([&] { ini.WriteString(u"S"_s, u"k"_s, u"v"_s); }), expected);
-        EXPECT_EQ(CannotWriteMessage([&] { ini.WriteBool(u"S"_s, u"k"_s, true); }), expected);
-        EXPECT_EQ(CannotWriteMessage([&] { ini.WriteInteger(u"S"_s, u"k"_s, 1); }), expected);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteString(u"S"_s, u"k"_s, u"v"_s); }), expected);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteBool(u"S"_s, u"k"_s, true); }), expected);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteInteger(u"S"_s, u"k"_s, 1); }), expected);
         EXPECT_NO_THROW(ini.UpdateFile()) << "nothing is pending";
     }
 }
@@ -295,7 +284,7 @@ TEST_F(IniFileTest, TextsALineCannotHoldAreRefusedAndEarlierWritesStay)
         IniFile ini(path);
         ini.WriteString(u"S"_s, u"first"_s, u"kept"_s);
         for (const Case& c : refused) {
-            EXPECT_EQ(CannotWriteMessage([&] { ini.WriteString(c.section, c.key, c.value); }),
+            EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteString(c.section, c.key, c.value); }),
                       EIniFileException::CannotWrite(path).Message());
         }
         EXPECT_EQ(ini.ReadString(u"S"_s, u"k"_s, u"none"_s), u"none"_s);
@@ -310,7 +299,7 @@ TEST_F(IniFileTest, UpdateFileThrowsWhenTheFolderVanished)
     IniFile ini(path);
     ini.WriteInteger(u"S"_s, u"k"_s, 1);
     ASSERT_TRUE(QDir(Path(u"sub"_s)).removeRecursively());
-    EXPECT_EQ(CannotWriteMessage([&] { ini.UpdateFile(); }), EIniFileException::CannotWrite(path).Message());
+    EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.UpdateFile(); }), EIniFileException::CannotWrite(path).Message());
 }
 
 TEST_F(IniFileTest, ChangesReplaceTheFileWhole)

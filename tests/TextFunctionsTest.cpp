@@ -1,11 +1,11 @@
 // Text extraction on UTF-16 code units and the run-time conversions.
 #include "Errors.h"
 #include "Rtl.h"
+#include "TestText.h"
 #include "Tools/Tools.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -107,18 +107,6 @@ TEST(TextFunctions, PosFromCountsFromOneAndStartsAtTheIndex)
     }
 }
 
-// The message of the conversion error the call raises, or nothing.
-template <typename Fn>
-std::optional<QString> ConvertError(Fn fn)
-{
-    try {
-        fn();
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return std::nullopt;
-}
-
 TEST(Conversions, StrToIntTakesASignAndDecimalDigitsIn32Bits)
 {
     const std::pair<QString, int> good[] = {
@@ -137,7 +125,7 @@ TEST(Conversions, StrToIntTakesASignAndDecimalDigitsIn32Bits)
     };
     for (const QString& text : bad) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(ConvertError([&] { StrToInt(text); }), u"''"_s + text + u"'' ist kein gültiger Integer-Wert"_s);
+        EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }), u"''"_s + text + u"'' ist kein gültiger Integer-Wert"_s);
     }
 }
 
@@ -154,7 +142,7 @@ TEST(Conversions, StrToBoolTakesTruthWordsInAnyCaseAndNumbers)
     }
     for (const QString& text : {u""_s, u"yes"_s, u"Truex"_s, u" True"_s, u"."_s, u"-"_s, u"0x1"_s, u"nan"_s, u"inf"_s}) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(ConvertError([&] { StrToBool(text); }), u"''"_s + text + u"'' ist kein gültiger Boolescher Wert"_s);
+        EXPECT_EQ(MessageOf<EConvertError>([&] { StrToBool(text); }), u"''"_s + text + u"'' ist kein gültiger Boolescher Wert"_s);
     }
     EXPECT_EQ(BoolToStr(true), u"True"_s);
     EXPECT_EQ(BoolToStr(false), u"False"_s);

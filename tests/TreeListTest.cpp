@@ -93,16 +93,6 @@ protected:
     QStringList errors;
 };
 
-QString OutOfBounds(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const EListError& e) {
-        return e.Message();
-    }
-    return {};
-}
-
 TEST_F(TreeListTest, AbsentAndEmptyValuesStayDistinct)
 {
     const Node row = table.Add();
@@ -120,10 +110,10 @@ TEST_F(TreeListTest, ItemsOutsideTheRowsRaiseTheListError)
     const Node rows[] = {Row(u"a"_s), Row(u"b"_s), Row(u"c"_s)};
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(table.Items(i), rows[i]);
-    EXPECT_EQ(OutOfBounds([&] { table.Items(3); }), u"Index 3 out of bounds"_s);
-    EXPECT_EQ(OutOfBounds([&] { table.Items(-1); }), u"Index -1 out of bounds"_s);
+    EXPECT_EQ(MessageOf<EListError>([&] { table.Items(3); }), u"Index 3 out of bounds"_s);
+    EXPECT_EQ(MessageOf<EListError>([&] { table.Items(-1); }), u"Index -1 out of bounds"_s);
     table.Clear();
-    EXPECT_EQ(OutOfBounds([&] { table.Items(0); }), u"Index 0 out of bounds"_s);
+    EXPECT_EQ(MessageOf<EListError>([&] { table.Items(0); }), u"Index 0 out of bounds"_s);
 }
 
 TEST_F(TreeListTest, AddAppendsWithoutTakingFocus)

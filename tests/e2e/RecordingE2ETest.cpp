@@ -1,6 +1,7 @@
 // Recording on a real desktop, driven as the user does: "Neu", then a click
 // into another application (xev, which also tells every click it gets).
 #include "OrvantaProcess.h"
+#include "TestText.h"
 
 #include "IniFile.h"
 #include "ListFile.h"
@@ -9,12 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-
-// Readable cells in failure messages.
-void PrintTo(const QString& text, std::ostream* stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

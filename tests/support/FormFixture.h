@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "FakePlatform.h"
 #include "TForm1.h"
+#include "TestText.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,11 +14,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
 
 class FormFixture : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // other programs as witnesses and plain X windows as targets. Free of Xlib
 // headers so that tests can include Qt and gtest freely.
 
+#include "TestText.h"
 #include "X11Backend.h"
 
 #include <QByteArray>
@@ -18,12 +19,6 @@
 #include <ostream>
 
 struct _XDisplay;
-
-// Readable failure messages for QString comparisons.
-inline void PrintTo(const QString& text, std::ostream* stream)
-{
-    *stream << '"' << text.toStdString() << '"';
-}
 
 namespace desktop {
 
