@@ -1,8 +1,8 @@
 #include "OrvantaProcess.h"
 
-#include <QElapsedTimer>
+#include "Programs.h"
+
 #include <QProcessEnvironment>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -10,10 +10,7 @@ namespace e2e {
 
 QString Run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(programs::Run(program, arguments).output).trimmed();
 }
 
 QString Xdotool(const QStringList& arguments)
@@ -23,14 +20,7 @@ QString Xdotool(const QStringList& arguments)
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return programs::WaitUntil(condition, std::chrono::milliseconds(timeoutMs));
 }
 
 namespace {

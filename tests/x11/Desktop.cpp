@@ -1,8 +1,6 @@
 // Qt first: Xlib's macros break Qt headers included after it.
 #include "Desktop.h"
 
-#include <QProcessEnvironment>
-
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -19,19 +17,6 @@ using namespace std::chrono_literals;
 
 // Generous: parallel test desktops can load the machine heavily.
 constexpr auto kPatience = 20s;
-constexpr int kProcessTimeoutMs = 10000;
-
-void Launch(QProcess& process, const QString& program, const QStringList& arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // GTK programs (zenity) would otherwise look for an accessibility bus
-    // that the private desktop lacks.
-    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    process.waitForStarted();
-}
 
 // One connection for all test windows: window ids come from it and never
 // repeat, while a fresh connection could get the id of a window that the
@@ -49,20 +34,6 @@ unsigned long WindowFromOutput(const Result& result)
 
 } // namespace
 
-Result RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input)
-{
-    QProcess process;
-    Launch(process, program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(kProcessTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
-}
-
 Result Xdotool(const QStringList& arguments)
 {
     return RunProgram(QStringLiteral("xdotool"), arguments);
@@ -70,13 +41,7 @@ Result Xdotool(const QStringList& arguments)
 
 bool WaitUntil(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return programs::WaitUntil(condition, kPatience);
 }
 
 unsigned long ActiveWindow()
@@ -114,7 +79,7 @@ QString NetWmState(unsigned long window)
 
 Witness::Witness(const QString& program, const QStringList& arguments)
 {
-    Launch(m_process, program, arguments);
+    programs::Start(m_process, program, arguments);
 }
 
 Witness::~Witness()
@@ -148,7 +113,7 @@ unsigned long Witness::WindowNamed(const QString& title)
 
 Result Witness::Finish()
 {
-    if (!m_process.waitForFinished(kProcessTimeoutMs))
+    if (!m_process.waitForFinished(programs::ProcessTimeoutMs))
         return {};
     m_output += m_process.readAllStandardOutput();
     return {m_process.exitCode(), m_output};

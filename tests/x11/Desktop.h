@@ -4,6 +4,7 @@
 // other programs as witnesses and plain X windows as targets. Free of Xlib
 // headers so that tests can include Qt and gtest freely.
 
+#include "Programs.h"
 #include "TestText.h"
 #include "X11Backend.h"
 
@@ -22,13 +23,12 @@ struct _XDisplay;
 
 namespace desktop {
 
-struct Result {
-    int exitCode = -1;
-    QByteArray output;
-};
-
+using programs::Result;
 // Runs a program to its end, feeding it `input`.
-Result RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {});
+inline Result RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    return programs::Run(program, arguments, input);
+}
 
 Result Xdotool(const QStringList& arguments);
 
