@@ -33,22 +33,24 @@ Xvfb -displayfd 3 -screen 0 "${ORVANTA_DESKTOP_SIZE:-1280x1024}x24" -nolisten tc
     3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
-display=
-for _ in $(seq 200); do
-    if grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; then
-        display=$(head -n 1 "$workdir/display")
-        break
-    fi
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        break
-    fi
-    sleep 0.05
-done
-if [ -z "$display" ]; then
-    echo "$0: Xvfb did not start" >&2
-    cat "$workdir/xvfb.log" >&2
+# wait_for NAME PID LOG CHECK...: polls CHECK for ten seconds while the
+# process PID lives; fails the script, showing LOG, when it never holds.
+wait_for() {
+    local name=$1 pid=$2 log=$3
+    shift 3
+    for _ in $(seq 200); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "$0: $name did not start" >&2
+    cat "$log" >&2
     exit 2
-fi
+}
+
+display_written() { grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; }
+wait_for Xvfb "$xvfb_pid" "$workdir/xvfb.log" display_written
+display=$(head -n 1 "$workdir/display")
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
@@ -59,22 +61,8 @@ XDG_CONFIG_HOME="$workdir/config" XDG_CACHE_HOME="$workdir/cache" \
 wm_pid=$!
 
 # The window manager is ready once it announces itself on the root window.
-ready=
-for _ in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        ready=1
-        break
-    fi
-    if ! kill -0 "$wm_pid" 2>/dev/null; then
-        break
-    fi
-    sleep 0.05
-done
-if [ -z "$ready" ]; then
-    echo "$0: openbox did not start" >&2
-    cat "$workdir/openbox.log" >&2
-    exit 2
-fi
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for openbox "$wm_pid" "$workdir/openbox.log" wm_announced
 
 "$@"
 exit $?
