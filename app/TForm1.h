@@ -136,7 +136,7 @@ private:
     void PasteText(const QString& text);
     void Wait();
     void SetStartCaptions(const QString& caption);
-    void ClickStep(int row, const TreeListColumn& column, const QString& caption);
+    void ClickStep(int row, const TreeListColumn& column);
     QString SettingsFolder();
     void LoadSettings();
     void SaveSettings();
