@@ -1,11 +1,12 @@
 #include "Application.h"
 
 #include "Errors.h"
-#include "Form.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+
+#include <utility>
 
 Application::Application()
 {
@@ -43,23 +44,19 @@ void Application::Dispatch(const std::function<void()>& handler)
         ShowException(QString::fromLocal8Bit(e.what()));
     }
     --m_depth;
-    if (m_depth == 0 && m_pendingClose) {
-        Form* form = m_pendingClose;
-        m_pendingClose = nullptr;
-        form->CloseNow();
-    }
+    if (m_depth == 0 && m_whenIdle)
+        std::exchange(m_whenIdle, nullptr)();
 }
 
-void Application::CloseWhenIdle(Form& form)
+void Application::WhenIdle(std::function<void()> action)
 {
-    m_pendingClose = &form;
+    m_whenIdle = std::move(action);
 }
 
-int Application::Run(Form& mainForm)
+int Application::Run(const std::function<bool()>& showMain)
 {
-    mainForm.Show();
     // Closed while it was being shown: the quit came before the loop ran.
-    if (!mainForm.Showing())
+    if (!showMain())
         return 0;
     return QApplication::exec();
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <functional>
 
-class Form;
-
 // The application object: message pump, deactivate event and the default
 // error handler. Every event handler runs through Dispatch, the one boundary
 // where errors are caught: an error ends that handler only, is shown, and
@@ -25,8 +23,10 @@ public:
     // How many handlers are running, nested ones included.
     int HandlerDepth() const { return m_depth; }
 
-    // Shows the main form and runs the message loop until it closes.
-    int Run(Form& mainForm);
+    // Shows the main window through showMain, which tells whether the window
+    // is still open afterwards (a close can arrive while it is first shown),
+    // and runs the message loop until it closes.
+    int Run(const std::function<bool()>& showMain);
 
     // Raised when a window of another application becomes active.
     std::function<void()> OnDeactivate;
@@ -35,10 +35,10 @@ public:
     void ShowException(const QString& message);
     std::function<void(const QString& text)> ShowError;
 
-    // Asks the form to close once the outermost running handler has returned.
-    void CloseWhenIdle(Form& form);
+    // Runs the action once the outermost running handler has returned.
+    void WhenIdle(std::function<void()> action);
 
 private:
     int m_depth = 0;
-    Form* m_pendingClose = nullptr;
+    std::function<void()> m_whenIdle;
 };

@@ -3,21 +3,16 @@
 #include "Application.h"
 #include "Control.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
 #include <utility>
-
-#include <xcb/xproto.h>
 
 class FormWidget : public QWidget {
 public:
@@ -34,35 +29,6 @@ protected:
 
 private:
     Form& m_form;
-};
-
-// Counts the window manager's answers to the window's configure requests.
-class ConfigureWatch : public QAbstractNativeEventFilter {
-public:
-    explicit ConfigureWatch(const QWidget& widget) : m_widget(widget) { qApp->installNativeEventFilter(this); }
-    ~ConfigureWatch() override
-    {
-        if (QCoreApplication::instance())
-            qApp->removeNativeEventFilter(this);
-    }
-    ConfigureWatch(const ConfigureWatch&) = delete;
-    ConfigureWatch& operator=(const ConfigureWatch&) = delete;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_configure_notify_event_t*>(message);
-        // The top bit marks events sent by the window manager itself.
-        if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && event->window == m_widget.internalWinId())
-            ++answers;
-        return false;
-    }
-
-    unsigned answers = 0;
-
-private:
-    const QWidget& m_widget;
 };
 
 namespace {
@@ -91,16 +57,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 // How each outer value goes into a rectangle, in the order of Form::Outer.
 void (QRect::*const applyOuter[])(int) = {&QRect::setHeight, &QRect::setWidth, &QRect::moveTop, &QRect::moveLeft};
 
-// Tahoma where it is installed (Wine ships a compatible one), else the
-// desktop's sans serif at the same pixel height.
-QFont windowFont()
+QFont windowFont(const QString& family)
 {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Tahoma") : families.first();
-    }();
     QFont font(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
@@ -111,7 +69,7 @@ QFont windowFont()
 Form::Form(Application& app, IWindowSystem& windows)
     : m_app(app), m_windows(windows), m_widget(std::make_unique<FormWidget>(*this))
 {
-    m_widget->setFont(windowFont());
+    m_widget->setFont(windowFont(windows.FontFamily()));
     m_widget->setWindowTitle(QStringLiteral("Form1"));
 }
 
@@ -194,7 +152,7 @@ void Form::place(const QRect& outerRect)
 
 unsigned Form::answerCount() const
 {
-    return m_watch ? m_watch->answers : 0;
+    return m_watch ? m_watch->Answers() : 0;
 }
 
 void Form::awaitAnswer(unsigned answersBefore)
@@ -203,7 +161,7 @@ void Form::awaitAnswer(unsigned answersBefore)
     // (openbox keeps a growing window on the screen); the next request must
     // start from where the window really is.
     if (m_watch)
-        waitFor([&] { return m_watch->answers != answersBefore; }, AnswerTimeoutMs);
+        waitFor([&] { return m_watch->Answers() != answersBefore; }, AnswerTimeoutMs);
 }
 
 void Form::SetClientSize(int width, int height)
@@ -258,8 +216,7 @@ QWidget* Form::ClientWidget() const { return m_widget.get(); }
 
 void Form::Show()
 {
-    if (QGuiApplication::platformName() == u"xcb")
-        m_watch = std::make_unique<ConfigureWatch>(*m_widget);
+    m_watch = m_windows.WatchAnswers(Handle());
     m_widget->show();
     // The window manager tells its frame only once it has taken the window
     // in and shown it (asked earlier, Qt guesses it from the window tree);
@@ -308,7 +265,7 @@ bool Form::closeRequested()
         return false;
     // A long operation is still running: the window goes when it returns.
     if (m_app.HandlerDepth() > 0) {
-        m_app.CloseWhenIdle(*this);
+        m_app.WhenIdle([this] { CloseNow(); });
         return false;
     }
     return true;

@@ -13,7 +13,6 @@
 
 class Application;
 class Component;
-class ConfigureWatch;
 class QWidget;
 class FormWidget;
 
@@ -92,7 +91,7 @@ private:
     Application& m_app;
     IWindowSystem& m_windows;
     std::unique_ptr<FormWidget> m_widget;
-    std::unique_ptr<ConfigureWatch> m_watch;
+    std::unique_ptr<IAnswerCount> m_watch;
     std::vector<Component*> m_components;
     bool m_autoSize = false;
     bool m_stayOnTop = false;

@@ -1,6 +1,6 @@
 #include "ListFile.h"
 
-#include "AtomicFile.h"
+#include "posix/AtomicFile.h"
 #include "Errors.h"
 
 #include <QFile>

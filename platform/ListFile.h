@@ -26,7 +26,7 @@ using ListRows = std::vector<std::vector<CellValue>>;
 // checksum, the columns the caller expects, tags, lengths, well-formed
 // UTF-16, and no byte left over.
 
-// Replaces the file atomically (see AtomicFile.h); throws
+// Replaces the file atomically (see posix/AtomicFile.h); throws
 // EFCreateError::CannotCreate when that fails.
 void SaveListFile(const QString& path, int columnCount, const ListRows& rows);
 

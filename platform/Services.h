@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <qwindowdefs.h>
 #include <cstdint>
+#include <memory>
 
 // The operating-system services the program needs, one small interface per
 // concept. A backend (x11/, later win/ or wayland/) implements them; fake/
@@ -62,9 +63,21 @@ public:
     virtual bool RightControlDown() = 0;
 };
 
+// Counts the window manager's answers to one window's requests for a new
+// size or place, from the moment it is made.
+class IAnswerCount {
+public:
+    virtual ~IAnswerCount() = default;
+    virtual unsigned Answers() const = 0;
+};
+
 class IWindowSystem {
 public:
     virtual ~IWindowSystem() = default;
+    // Null where no answers come to wait for.
+    virtual std::unique_ptr<IAnswerCount> WatchAnswers(WId window) = 0;
+    // The font family our windows draw their text in.
+    virtual QString FontFamily() = 0;
     // Asks the window manager to make the window the active, front one.
     virtual void SetForegroundWindow(WId window) = 0;
     // Keeps the window above ordinary windows, or gives that up, without

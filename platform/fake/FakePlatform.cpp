@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include "posix/WindowFont.h"
+
 FakePlatform::FakePlatform() = default;
 
 Platform FakePlatform::platform()
@@ -82,6 +84,16 @@ void FakePlatform::SetForegroundWindow(WId)
 void FakePlatform::SetStayOnTop(WId, bool above)
 {
     record(above ? QStringLiteral("SetStayOnTop on") : QStringLiteral("SetStayOnTop off"));
+}
+
+std::unique_ptr<IAnswerCount> FakePlatform::WatchAnswers(WId)
+{
+    return nullptr;
+}
+
+QString FakePlatform::FontFamily()
+{
+    return TahomaFamily();
 }
 
 std::uint32_t FakePlatform::TickCount()

@@ -49,6 +49,9 @@ public:
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;
+    // Not requests to the system: not recorded. No window manager answers here.
+    std::unique_ptr<IAnswerCount> WatchAnswers(WId window) override;
+    QString FontFamily() override;
     // The fake time moves only when the program sleeps.
     std::uint32_t TickCount() override;
     void Sleep(std::uint32_t ms) override;

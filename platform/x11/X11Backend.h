@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services.h"
+#include "Backend.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +9,7 @@
 
 // The operating-system services on an X11 display. Free of Xlib headers, so
 // that code built on Qt can include it.
-class X11Backend {
+class X11Backend final : public Backend {
 public:
     struct Opened;
 
@@ -17,12 +17,11 @@ public:
     // result holds no backend but a text that says why.
     static Opened Open(const QByteArray& displayName = {});
 
-    ~X11Backend();
+    ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
 
-    // Valid as long as the backend lives.
-    Platform platform();
+    Platform platform() override;
 
 private:
     struct Services;
