@@ -52,9 +52,14 @@ class IClipboard {
 public:
     virtual ~IClipboard() = default;
     // Replaces the whole clipboard content with the text; another application
-    // can read it at once. Throws EClipboardError when it cannot.
+    // can read it at once. Waits first until a paste announced by ExpectPaste
+    // has finished reading the previous text. Throws EClipboardError when it
+    // cannot.
     virtual void SetText(const QString& text) = 0;
     virtual QString Text() = 0;
+    // Announces the keystroke that pastes the current text, just before it
+    // goes out: what other applications read from then on is that paste.
+    virtual void ExpectPaste() = 0;
 };
 
 class IKeyState {

@@ -114,7 +114,7 @@ QStringList ClickSteps(int n, int x, int y)
 
 QStringList PasteSteps(const QString& message)
 {
-    return {u"[Paste...]"_s, u"Eingefügte Nachricht: "_s + message, u"SetText "_s + message, u"Sleep 30"_s, Keys,
+    return {u"[Paste...]"_s, u"Eingefügte Nachricht: "_s + message, u"SetText "_s + message, u"Sleep 30"_s, u"ExpectPaste"_s, Keys,
             u"wait"_s};
 }
 
@@ -211,7 +211,7 @@ TEST_F(PlaybackTest, ClickIsSixStepsWithTheCursorBackAndThePasteFourKeysInOrder)
     const QStringList expected = {u"GetCursorPos"_s, u"SetCursorPos -10 20"_s, u"LeftButton down"_s,
                                   u"SetCursorPos -10 20"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s,
-                                  u"SetText Grüße 😀"_s, u"Sleep 30"_s, Keys, u"Sleep 1"_s, u"Sleep 1"_s,
+                                  u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"Sleep 1"_s, u"Sleep 1"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s};
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(fake.cursor, (Point{5, 6}));
@@ -292,7 +292,7 @@ TEST_F(PlaybackTest, WaitTimeChangedDuringARunAppliesFromTheNextWait)
     };
     Run();
     // Click wait 2, paste wait 3, end of row 3.
-    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,SetText a,Sleep 30,"_s + Keys +
+    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys +
                                                  u",Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1"_s);
 }
 
@@ -334,13 +334,13 @@ TEST_F(PlaybackTest, ErrorEndsTheRunWhereItOccursAndLeavesTheCaption)
          u"Systemressourcen erschöpft."_s, u"Paste..."_s, pasting},
         {"keys refused, no error code", [this] { fake.keysAccepted = 0; },
          u"Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen."_s, u"Paste..."_s,
-         pasting + QStringList{u"Sleep 30"_s, Keys}},
+         pasting + QStringList{u"Sleep 30"_s, u"ExpectPaste"_s, Keys}},
         {"keys refused with an error code",
          [this] {
              fake.keysAccepted = 0;
              fake.lastError = 5;
          },
-         u"Systemfehler.  Code: 5.\r\nFehler 5."_s, u"Paste..."_s, pasting + QStringList{u"Sleep 30"_s, Keys}},
+         u"Systemfehler.  Code: 5.\r\nFehler 5."_s, u"Paste..."_s, pasting + QStringList{u"Sleep 30"_s, u"ExpectPaste"_s, Keys}},
         {"price range without a multiple of 100",
          [this] {
              f->EditSpin_Von.SetValue(1010);
@@ -432,7 +432,7 @@ TEST_F(PlaybackTest, StartPressedDuringAWaitRunsACompletePassFirst)
         }
     };
     const QStringList nested = Run();
-    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 5) +
+    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 6) +
                                     QStringList{u"Sleep 1 x1"_s};
     // The first run resumes: the second sleep of its wait ends the wait,
     // the wait at the row's end follows, and its next step replaces "Start".
@@ -454,7 +454,7 @@ TEST_F(PlaybackTest, ErrorOfTheNestedRunIsShownAndTheFirstRunGoesOn)
             QMetaObject::invokeMethod(qApp, [this] { f->Btn_Start.Click(); }, Qt::QueuedConnection);
         }
     };
-    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 5) + RowStart(u"1"_s) +
+    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 6) + RowStart(u"1"_s) +
                          QStringList({u"[Click 1...]"_s, u"wait"_s}) + ClickSteps(3, 3, 3) + RowEnd + RunEnd);
     EXPECT_EQ(errors, (QStringList{u"''z'' ist kein gültiger Integer-Wert."_s}));
 }

@@ -71,6 +71,11 @@ QString FakePlatform::Text()
     return clipboardText;
 }
 
+void FakePlatform::ExpectPaste()
+{
+    record(QStringLiteral("ExpectPaste"));
+}
+
 bool FakePlatform::RightControlDown()
 {
     return rightControlDown;

@@ -20,7 +20,7 @@ public:
     Platform platform();
 
     // Every call so far, e.g. "SetCursorPos 10 20", "LeftButton down",
-    // "SetText Hallo", "SendKeys Ctrl+ V+ V- Ctrl-", "Sleep 1".
+    // "SetText Hallo", "ExpectPaste", "SendKeys Ctrl+ V+ V- Ctrl-", "Sleep 1".
     QStringList calls;
 
     // What the fake system does.
@@ -46,6 +46,7 @@ public:
     QString ErrorText(int code) override;
     void SetText(const QString& text) override;
     QString Text() override;
+    void ExpectPaste() override;
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;

@@ -20,8 +20,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long SetText lets a pending paste pick up the previous text.
-constexpr auto kUnreadGrace = 500ms;
+// A paste is one or more reads by the application that got the keystroke:
+// Chromium reads TARGETS and UTF8_STRING and then TARGETS four times more
+// within 10 ms, Qt TARGETS and UTF8_STRING, GTK up to four targets. It counts
+// as done once its reads have paused for kPasteSettle; one that has not begun
+// within kPasteStart will not come; kPasteLimit ends one that never pauses.
+constexpr auto kPasteStart = 1s;
+constexpr auto kPasteSettle = 100ms;
+constexpr auto kPasteLimit = 3s;
+// Clipboard managers fetch every new text; a few such windows are remembered.
+constexpr std::size_t kWatchersKept = 8;
+// How long the exit waits for a clipboard manager to take over the text.
+constexpr auto kHandOverLimit = 2s;
 constexpr auto kThreadAnswer = 5s;
 constexpr auto kReadTimeout = 1s;
 constexpr auto kTransferIdle = 5s;
@@ -74,6 +84,9 @@ X11Clipboard::X11Clipboard(x11::DisplayPtr owner, x11::DisplayPtr reader)
       m_text(x11::InternAtom(m_ownerDisplay.get(), "TEXT")),
       m_incr(x11::InternAtom(m_ownerDisplay.get(), "INCR")),
       m_readerProperty(x11::InternAtom(m_ownerDisplay.get(), "_ORVANTA_CLIPBOARD")),
+      m_clipboardManager(x11::InternAtom(m_ownerDisplay.get(), "CLIPBOARD_MANAGER")),
+      m_saveTargets(x11::InternAtom(m_ownerDisplay.get(), "SAVE_TARGETS")),
+      m_saveProperty(x11::InternAtom(m_ownerDisplay.get(), "_ORVANTA_SAVE_TARGETS")),
       // Room for the ChangeProperty request header; larger data goes INCR.
       m_maxChunk(static_cast<qsizetype>(XMaxRequestSize(m_ownerDisplay.get())) * 4 - 32)
 {
@@ -95,22 +108,42 @@ void X11Clipboard::SetText(const QString& text)
 {
     Content content;
     try {
-        content = Content{text.toUtf8(), ToLatin1(text)};
+        // Line breaks on the X11 clipboard are LF; the memo and the files
+        // keep CR LF.
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        content = Content{lines.toUtf8(), ToLatin1(lines)};
     } catch (const std::bad_alloc&) {
         throw EClipboardError::OutOfResources();
     }
 
     std::unique_lock lock(m_mutex);
-    // The target application reads a paste some time after the keystroke;
-    // give it the chance to get the text it was meant to get.
-    m_changed.wait_for(lock, kUnreadGrace, [this] { return !m_owned || m_read; });
+    // A paste still reading would get the new text, or give up when Qt sees
+    // the owner change in the middle of its read.
+    for (Clock::time_point end = PasteEnd(); Clock::now() < end; end = PasteEnd())
+        m_changed.wait_until(lock, end);
     m_pending = std::move(content);
     const std::uint64_t ticket = ++m_requested;
     m_wake.Signal();
     if (!m_changed.wait_for(lock, kThreadAnswer, [&] { return m_completed >= ticket; }))
         throw EClipboardError::CannotOpen(QStringLiteral("the clipboard thread does not answer"));
-    if (!m_failure.isEmpty())
-        throw EClipboardError::CannotOpen(m_failure);
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+}
+
+void X11Clipboard::ExpectPaste()
+{
+    std::lock_guard lock(m_mutex);
+    m_paste = {Clock::now(), std::nullopt};
+}
+
+X11Clipboard::Clock::time_point X11Clipboard::PasteEnd() const
+{
+    if (!m_owned || !m_paste.keystroke)
+        return {};
+    if (!m_paste.lastRead)
+        return *m_paste.keystroke + kPasteStart;
+    return std::min(*m_paste.lastRead + kPasteSettle, *m_paste.keystroke + kPasteLimit);
 }
 
 QString X11Clipboard::Text()
@@ -179,34 +212,67 @@ QByteArray X11Clipboard::ReadIncrementally()
 
 void X11Clipboard::Run()
 {
-    Display* display = m_ownerDisplay.get();
-    pollfd sources[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake.fd(), POLLIN, 0}};
-    for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            Handle(event);
+    while (!Stopping()) {
+        try {
+            Serve();
+        } catch (...) {
+            // An exception leaving the thread would end the whole process.
+            ReportFailure();
         }
-        std::optional<Content> content;
-        std::uint64_t ticket = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop)
-                return;
-            content.swap(m_pending);
-            ticket = m_requested;
-        }
-        if (content) {
-            Publish(std::move(*content), ticket);
-            continue; // its round trips may have queued events
-        }
-        ExpireTransfers();
-        XFlush(display);
-        const bool waitingForRequestors = !m_transfers.empty();
-        poll(sources, 2, waitingForRequestors ? 1000 : -1);
-        if (sources[1].revents & POLLIN)
-            m_wake.Drain();
     }
+    try {
+        HandOverToManager();
+    } catch (...) {
+        // The program ends either way; the text goes with it.
+    }
+}
+
+bool X11Clipboard::Stopping()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stop;
+}
+
+void X11Clipboard::Serve()
+{
+    Display* display = m_ownerDisplay.get();
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        Handle(event);
+    }
+    std::optional<Content> content;
+    std::uint64_t ticket = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        content.swap(m_pending);
+        ticket = m_requested;
+    }
+    if (content) {
+        Publish(std::move(*content), ticket);
+        return; // its round trips may have queued events
+    }
+    ExpireTransfers();
+    XFlush(display);
+    // The round trips of ExpireTransfers may have read a request into Xlib's
+    // queue, where poll on the socket does not see it.
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return;
+    pollfd sources[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_wake.fd(), POLLIN, 0}};
+    const bool waitingForRequestors = !m_transfers.empty();
+    poll(sources, 2, waitingForRequestors ? 1000 : -1);
+    if (sources[1].revents & POLLIN)
+        m_wake.Drain();
+}
+
+void X11Clipboard::ReportFailure()
+{
+    std::lock_guard lock(m_mutex);
+    m_failure = std::make_exception_ptr(EClipboardError::OutOfResources());
+    // A text not yet published stays unpublished; its SetText reports it.
+    m_pending.reset();
+    m_completed = m_requested;
+    m_changed.notify_all();
 }
 
 void X11Clipboard::Publish(Content content, std::uint64_t ticket)
@@ -217,14 +283,23 @@ void X11Clipboard::Publish(Content content, std::uint64_t ticket)
     XSetSelectionOwner(display, m_clipboard, window, time);
     const bool owned = XGetSelectionOwner(display, m_clipboard) == window;
     if (owned) {
+        // Only this thread changes m_owned, so it may read it unlocked.
+        if (m_owned)
+            m_previous = std::move(m_content);
+        else
+            m_previous.reset();
         m_content = std::move(content);
-        m_ownedSince = time;
+        m_content.since = time;
+        ++m_generation;
     }
     std::lock_guard lock(m_mutex);
     m_owned = owned;
-    m_read = false;
+    m_paste = {};
     m_completed = ticket;
-    m_failure = owned ? QString() : QStringLiteral("the X server gave the CLIPBOARD selection to another client");
+    if (!owned) {
+        m_failure = std::make_exception_ptr(
+            EClipboardError::CannotOpen(QStringLiteral("the X server gave the CLIPBOARD selection to another client")));
+    }
     m_changed.notify_all();
 }
 
@@ -239,6 +314,7 @@ void X11Clipboard::Handle(const XEvent& event)
         if (event.xselectionclear.selection == m_clipboard
             && XGetSelectionOwner(m_ownerDisplay.get(), m_clipboard) != m_ownerWindow.id()) {
             m_content = {};
+            m_previous.reset();
             SetOwned(false);
         }
         break;
@@ -270,14 +346,17 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
     reply.time = request.time;
     reply.property = None;
 
-    // Only this thread changes m_owned, so it may read it unlocked.
-    const bool current = request.time == CurrentTime || request.time >= m_ownedSince;
+    const Content* content = request.selection == m_clipboard ? ContentAt(request.time) : nullptr;
     // Obsolete clients leave the property out and expect the target's name.
     const Atom property = request.property == None ? request.target : request.property;
     x11::ErrorTrap trap(display);
     Conversion conversion = Conversion::Refused;
-    if (request.selection == m_clipboard && m_owned && current)
-        conversion = Convert(request.requestor, property, request.target);
+    try {
+        if (content)
+            conversion = Convert(request.requestor, property, request.target, *content);
+    } catch (const std::bad_alloc&) {
+        // The requestor is told it gets nothing instead of waiting in vain.
+    }
     if (conversion != Conversion::Refused && trap.Sync() == Success)
         reply.property = property;
     else
@@ -285,15 +364,52 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
     XEvent notify;
     notify.xselection = reply;
     XSendEvent(display, request.requestor, False, NoEventMask, &notify);
-    // Our own Text() is no paste that the grace time in SetText waits for.
-    if (trap.Sync() != Success || conversion != Conversion::DoneWithText || request.requestor == m_readerWindow.id())
+    // A late read of the text before is no read of the current one.
+    if (trap.Sync() == Success && conversion != Conversion::Refused && content == &m_content)
+        NoteRead(request.requestor, conversion == Conversion::DoneWithText);
+}
+
+const X11Clipboard::Content* X11Clipboard::ContentAt(Time time) const
+{
+    // Only this thread changes m_owned, so it may read it unlocked.
+    if (!m_owned)
+        return nullptr;
+    if (time == CurrentTime || time >= m_content.since)
+        return &m_content;
+    // GTK and Qt stamp their requests with the keystroke's time: a paste that
+    // reads after the next text came still gets the text it was meant for.
+    if (m_previous && time >= m_previous->since)
+        return &*m_previous;
+    return nullptr;
+}
+
+void X11Clipboard::NoteRead(Window requestor, bool text)
+{
+    // Our own Text() is no paste.
+    if (requestor == m_readerWindow.id())
+        return;
+    const bool watcher = std::find(m_watchers.begin(), m_watchers.end(), requestor) != m_watchers.end();
+    bool expected = false;
+    {
+        std::lock_guard lock(m_mutex);
+        expected = m_paste.keystroke.has_value();
+    }
+    if (!expected) {
+        if (text && !watcher) {
+            if (m_watchers.size() == kWatchersKept)
+                m_watchers.erase(m_watchers.begin());
+            m_watchers.push_back(requestor);
+        }
+        return;
+    }
+    if (watcher || XGetSelectionOwner(m_ownerDisplay.get(), m_clipboardManager) == requestor)
         return;
     std::lock_guard lock(m_mutex);
-    m_read = true;
+    m_paste.lastRead = Clock::now();
     m_changed.notify_all();
 }
 
-X11Clipboard::Conversion X11Clipboard::Convert(Window requestor, Atom property, Atom target)
+X11Clipboard::Conversion X11Clipboard::Convert(Window requestor, Atom property, Atom target, const Content& content)
 {
     Display* display = m_ownerDisplay.get();
     if (target == m_targets) {
@@ -303,15 +419,15 @@ X11Clipboard::Conversion X11Clipboard::Convert(Window requestor, Atom property, 
         return Conversion::Done;
     }
     if (target == m_timestamp) {
-        const long time = static_cast<long>(m_ownedSince);
+        const long time = static_cast<long>(content.since);
         XChangeProperty(display, requestor, property, XA_INTEGER, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&time), 1);
         return Conversion::Done;
     }
     if (target == m_utf8String || target == m_text)
-        Store(requestor, property, m_utf8String, m_content.utf8);
+        Store(requestor, property, m_utf8String, content.utf8);
     else if (target == XA_STRING)
-        Store(requestor, property, XA_STRING, m_content.latin1);
+        Store(requestor, property, XA_STRING, content.latin1);
     else
         return Conversion::Refused;
     return Conversion::DoneWithText;
@@ -331,7 +447,7 @@ void X11Clipboard::Store(Window requestor, Atom property, Atom type, const QByte
     const long size = static_cast<long>(data.size());
     XChangeProperty(display, requestor, property, m_incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
-    m_transfers.push_back({requestor, property, type, data, 0, std::chrono::steady_clock::now()});
+    m_transfers.push_back({requestor, property, type, data, 0, Clock::now(), m_generation});
 }
 
 void X11Clipboard::ContinueTransfer(const XPropertyEvent& event)
@@ -347,11 +463,17 @@ void X11Clipboard::ContinueTransfer(const XPropertyEvent& event)
                     PropModeReplace, reinterpret_cast<const unsigned char*>(transfer->data.constData() + transfer->sent),
                     static_cast<int>(size));
     transfer->sent += size;
-    transfer->lastActivity = std::chrono::steady_clock::now();
+    transfer->lastActivity = Clock::now();
+    const Window requestor = transfer->requestor;
+    const bool current = transfer->generation == m_generation;
     // The empty chunk that ends the transfer has just gone out, or the
     // requestor vanished.
-    if (size == 0 || trap.Sync() != Success)
+    const bool ended = size == 0 || trap.Sync() != Success;
+    if (ended)
         EndTransfer(transfer);
+    // A paste that takes its text in chunks is reading until the last one.
+    if (current && !ended)
+        NoteRead(requestor, false);
 }
 
 void X11Clipboard::EndTransfer(std::vector<Transfer>::iterator transfer)
@@ -368,11 +490,40 @@ void X11Clipboard::EndTransfer(std::vector<Transfer>::iterator transfer)
 
 void X11Clipboard::ExpireTransfers()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     for (std::size_t i = 0; i < m_transfers.size();) {
         if (now - m_transfers[i].lastActivity > kTransferIdle)
             EndTransfer(m_transfers.begin() + static_cast<std::ptrdiff_t>(i));
         else
             ++i;
+    }
+}
+
+void X11Clipboard::HandOverToManager()
+{
+    // The desktop's clipboard manager keeps the text of an owner that exits,
+    // once asked to with SAVE_TARGETS.
+    Display* display = m_ownerDisplay.get();
+    const Window window = m_ownerWindow.id();
+    if (!m_owned || XGetSelectionOwner(display, m_clipboardManager) == None)
+        return;
+    const Atom targets[] = {m_utf8String, XA_STRING};
+    XChangeProperty(display, window, m_saveProperty, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(targets), std::size(targets));
+    XConvertSelection(display, m_clipboardManager, m_saveTargets, m_saveProperty, window, m_ownerWindow.ServerTime());
+    const auto deadline = Clock::now() + kHandOverLimit;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == SelectionNotify && event.xselection.selection == m_clipboardManager)
+                return;
+            Handle(event);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return;
+        pollfd source{ConnectionNumber(display), POLLIN, 0};
+        poll(&source, 1, static_cast<int>(left.count()));
     }
 }
