@@ -14,13 +14,16 @@ Application::Application()
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
         box.exec();
     };
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
+    m_stateChanged = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationInactive && OnDeactivate)
             Dispatch(OnDeactivate);
     });
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    QObject::disconnect(m_stateChanged);
+}
 
 void Application::ProcessMessages()
 {
@@ -33,17 +36,34 @@ void Application::ShowException(const QString& message)
     ShowError(message.endsWith(u'.') ? message : message + u'.');
 }
 
+namespace {
+// Counts a running handler for as long as it runs, however it ends.
+class Running {
+public:
+    explicit Running(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Running() { --m_depth; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    int& m_depth;
+};
+} // namespace
+
 void Application::Dispatch(const std::function<void()>& handler)
 {
-    ++m_depth;
-    try {
-        handler();
-    } catch (const Exception& e) {
-        ShowException(e.Message());
-    } catch (const std::exception& e) {
-        ShowException(QString::fromLocal8Bit(e.what()));
+    {
+        const Running running(m_depth);
+        try {
+            handler();
+        } catch (const Exception& e) {
+            ShowException(e.Message());
+        } catch (const std::exception& e) {
+            ShowException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("Unbekannter Fehler"));
+        }
     }
-    --m_depth;
     if (m_depth == 0 && m_whenIdle)
         std::exchange(m_whenIdle, nullptr)();
 }

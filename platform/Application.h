@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <functional>
 
@@ -18,7 +19,8 @@ public:
     // arrives meanwhile is only noted; it ends the main loop later.
     void ProcessMessages();
 
-    // Runs a handler inside the error boundary.
+    // Runs a handler inside the error boundary; every error is caught and
+    // shown, also one that is no Exception.
     void Dispatch(const std::function<void()>& handler);
     // How many handlers are running, nested ones included.
     int HandlerDepth() const { return m_depth; }
@@ -41,4 +43,6 @@ public:
 private:
     int m_depth = 0;
     std::function<void()> m_whenIdle;
+    // The toolkit outlives this object: it must not call back into it.
+    QMetaObject::Connection m_stateChanged;
 };

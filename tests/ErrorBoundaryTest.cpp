@@ -11,11 +11,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -57,10 +60,37 @@ TEST_F(ErrorBoundaryTest, TheErrorTextGetsAFullStopOnlyWhenItLacksOne)
         app.Dispatch([&] { throw Exception(message); });
         EXPECT_EQ(errors, QStringList{shown});
     }
-    errors.clear();
-    app.Dispatch([] { throw std::runtime_error("kaputt"); });
-    EXPECT_EQ(errors, QStringList{u"kaputt."_s});
+}
+
+TEST_F(ErrorBoundaryTest, EveryKindOfErrorIsShownAndTheDepthComesBack)
+{
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] { throw std::runtime_error("kaputt"); }, u"kaputt."_s},
+        {[] { throw 42; }, u"Unbekannter Fehler."_s},
+        {[] { throw u"no exception class"_s; }, u"Unbekannter Fehler."_s},
+    };
+    for (const auto& [handler, shown] : cases) {
+        errors.clear();
+        app.Dispatch(handler);
+        EXPECT_EQ(errors, QStringList{shown});
+        EXPECT_EQ(app.HandlerDepth(), 0);
+    }
+    // Even when showing the error fails, the handler no longer counts as running.
+    app.ShowError = [](const QString&) { throw std::bad_alloc(); };
+    EXPECT_THROW(app.Dispatch([] { throw Exception(u"x"_s); }), std::bad_alloc);
     EXPECT_EQ(app.HandlerDepth(), 0);
+}
+
+TEST_F(ErrorBoundaryTest, TheToolkitNoLongerReachesAnApplicationObjectThatIsGone)
+{
+    int deactivations = 0;
+    auto gone = std::make_unique<Application>();
+    gone->OnDeactivate = [&] { ++deactivations; };
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_EQ(deactivations, 1);
+    gone.reset();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(deactivations, 1);
 }
 
 TEST_F(ErrorBoundaryTest, AnErrorEndsItsHandlerAndTheLoopGoesOn)
