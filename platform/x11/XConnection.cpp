@@ -1,18 +1,48 @@
 // Qt first: Xlib's macros break Qt headers included after it.
+#include <QCoreApplication>
 #include <QDebug>
 
 #include "XConnection.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <poll.h>
 
 namespace x11 {
 
+int HandleError(Display* display, XErrorEvent* event);
+
 namespace {
 
 thread_local ErrorTrap* t_trap = nullptr;
+// Set while an error is passed on, in case the handler we pass it to hands
+// it back to us.
+thread_local bool t_passingOn = false;
+
+// The handler that was in force when ours was put back; never Xlib's
+// default one, which ends the process.
+std::atomic<XErrorHandler> g_previousHandler{nullptr};
+
+// The connections opened by OpenDisplay.
+std::mutex g_displaysMutex;
+std::vector<Display*> g_displays;
+
+bool IsOurs(Display* display)
+{
+    const std::lock_guard lock(g_displaysMutex);
+    return std::find(g_displays.begin(), g_displays.end(), display) != g_displays.end();
+}
+
+void PutBackErrorHandler()
+{
+    const XErrorHandler previous = XSetErrorHandler(HandleError);
+    if (previous != HandleError)
+        g_previousHandler = previous;
+}
 
 Bool MatchEvent(Display*, XEvent* event, XPointer match)
 {
@@ -35,6 +65,13 @@ int HandleError(Display* display, XErrorEvent* event)
             return 0;
         }
     }
+    const XErrorHandler previous = g_previousHandler;
+    if (previous && !t_passingOn && !IsOurs(display)) {
+        t_passingOn = true;
+        const int result = previous(display, event);
+        t_passingOn = false;
+        return result;
+    }
     qWarning().noquote() << QStringLiteral("X error ignored: %1 (request %2.%3, resource 0x%4)")
                                 .arg(ErrorText(display, event->error_code))
                                 .arg(event->request_code)
@@ -49,12 +86,29 @@ DisplayPtr OpenDisplay(const QByteArray& name)
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(HandleError);
+        // Runs once the application object, and with it the toolkit's
+        // platform, has started (at once if that has happened already).
+        qAddPreRoutine(PutBackErrorHandler);
     });
-    return DisplayPtr(XOpenDisplay(name.isEmpty() ? nullptr : name.constData()));
+    Display* display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    if (display) {
+        const std::lock_guard lock(g_displaysMutex);
+        g_displays.push_back(display);
+    }
+    return DisplayPtr(display);
+}
+
+void CloseDisplay(Display* display)
+{
+    // Errors that the close brings to light still count as ours.
+    XCloseDisplay(display);
+    const std::lock_guard lock(g_displaysMutex);
+    g_displays.erase(std::find(g_displays.begin(), g_displays.end(), display));
 }
 
 ErrorTrap::ErrorTrap(Display* display) : m_display(display), m_outer(t_trap)
 {
+    PutBackErrorHandler();
     // Errors of requests sent before the trap belong to their own callers.
     XSync(m_display, False);
     t_trap = this;

@@ -15,18 +15,25 @@
 
 namespace x11 {
 
+void CloseDisplay(Display* display);
 struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+    void operator()(Display* display) const { CloseDisplay(display); }
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 // Opens a connection (an empty name means $DISPLAY). Installs our error
 // handler first: Xlib's default one would end the whole process on an error
 // that a single failed request should only report. Null when it fails.
+//
+// The handler is process-wide, and a toolkit that starts later (Qt's xcb
+// platform) installs its own over it. Ours is put back once the toolkit has
+// started and whenever an ErrorTrap is set; errors of connections that are
+// not ours go on to the handler it replaced.
 DisplayPtr OpenDisplay(const QByteArray& name);
 
 // Collects the X errors that this thread's requests on `display` cause while
-// the trap lives. Errors nobody traps are logged and otherwise ignored.
+// the trap lives. Errors on our connections that nobody traps are logged and
+// otherwise ignored.
 class ErrorTrap {
 public:
     explicit ErrorTrap(Display* display);
