@@ -48,7 +48,12 @@ QString TForm1::SettingsFolder()
 
 void TForm1::LoadSettings()
 {
-    const IniFile ini(SettingsFolder() + SettingsFile);
+    RemoveLeftoversOfSaves(SettingsFolder());
+    const QString path = SettingsFolder() + SettingsFile;
+    const IniFile ini(path);
+    // Read as empty: the save at start must not write the defaults over it.
+    if (ini.ReadFailure())
+        SetAsideUnreadable(path, *ini.ReadFailure());
     for (Component* component : Components()) {
         if (auto* check = dynamic_cast<CheckBox*>(component))
             check->SetChecked(ini.ReadBool(u"Checkboxen"_s, check->Name(), false));
@@ -76,10 +81,19 @@ void TForm1::LoadListFiles()
             continue;
         try {
             loadTable(*table, path);
-        } catch (const Exception&) {
-            SetFileAside(path, u"unlesbar"_s);
+        } catch (const Exception& e) {
+            SetAsideUnreadable(path, e.Message());
         }
     }
+}
+
+void TForm1::SetAsideUnreadable(const QString& path, const QString& reason)
+{
+    const QString aside = SetFileAside(path, u"unlesbar"_s);
+    const QString read = u"Die Datei \"%1\" konnte nicht gelesen werden (%2). Das Programm startet ohne ihren Inhalt"_s
+                             .arg(path, reason);
+    m_unreadFiles.append(aside.isEmpty() ? read + u"; sie ließ sich nicht beiseitelegen."_s
+                                         : read + u"; sie ist unverändert als \"%1\" aufbewahrt."_s.arg(aside));
 }
 
 void TForm1::SaveSettings()

@@ -190,6 +190,7 @@ void TForm1::layOut()
 void TForm1::wireEvents()
 {
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    OnShow = [this] { FormShow(); };
     TabelleFenster.OnDblClick = [this] { TabelleFensterDblClick(); };
     Tabelle_Profile.OnDblClick = [this] { Tabelle_ProfileDblClick(); };
     Btn_Neu.OnClick = [this] { Btn_NeuClick(); };

@@ -6,6 +6,7 @@
 #include "TreeList.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class Application;
@@ -19,6 +20,7 @@ public:
 
     // Handlers, by subsystem. Views:
     void FormCreate();
+    void FormShow();
     void FormCloseQuery(bool& canClose);
     void Btn_MinimierenClick();
     void Btn_MaximierenClick();
@@ -142,7 +144,12 @@ private:
     void SaveSettings();
     void LoadListFiles();
     void SaveListFiles();
+    // Keeps a file that failed to load out of the save's way and notes it
+    // for the user.
+    void SetAsideUnreadable(const QString& path, const QString& reason);
 
     Application& m_app;
     Platform m_platform;
+    // What the user is told once the window is shown.
+    QStringList m_unreadFiles;
 };

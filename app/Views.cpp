@@ -3,6 +3,8 @@
 
 #include "Application.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 void TForm1::FormCreate()
@@ -22,6 +24,13 @@ void TForm1::FormCreate()
     TabelleFensterClick3.SetPosition(3);
     TabelleFensterClick4.SetPosition(4);
     TabelleFensterClick5.SetPosition(5);
+}
+
+void TForm1::FormShow()
+{
+    // Told once, and only now that the window is there to tell it over.
+    if (!m_unreadFiles.isEmpty())
+        m_app.ShowException(std::exchange(m_unreadFiles, {}).join(u"\n\n"_s));
 }
 
 void TForm1::FormCloseQuery(bool& canClose)

@@ -32,9 +32,9 @@ EOSError EOSError::FromCode(int code, const QString& systemText)
     return EOSError(QStringLiteral("Systemfehler.  Code: %1.\r\n%2").arg(code).arg(systemText));
 }
 
-EIniFileException EIniFileException::CannotWrite(const QString& path)
+EIniFileException EIniFileException::CannotWrite(const QString& path, const QString& reason)
 {
-    return EIniFileException(QStringLiteral("In %1 kann nicht geschrieben werden").arg(path));
+    return EIniFileException(QStringLiteral("In %1 kann nicht geschrieben werden. %2").arg(path, reason));
 }
 
 EFCreateError EFCreateError::CannotCreate(const QString& path, const QString& systemText)

@@ -48,7 +48,7 @@ public:
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;
-    static EIniFileException CannotWrite(const QString& path);
+    static EIniFileException CannotWrite(const QString& path, const QString& reason);
 };
 
 class EFCreateError : public Exception {

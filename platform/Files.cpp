@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "posix/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -28,4 +30,9 @@ QString SetFileAside(const QString& path, const QString& reason)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = stem + u'-' + QString::number(n);
     return QFile::rename(path, target) ? target : QString();
+}
+
+void RemoveLeftoversOfSaves(const QString& folder)
+{
+    RemoveLeftoverTemporaries(folder);
 }

@@ -11,3 +11,6 @@ void CreateDirectory(const QString& path);
 // the time, so that nothing overwrites it; returns that name, or an empty
 // text when the rename failed.
 QString SetFileAside(const QString& path, const QString& reason);
+// Removes the leftovers of saves that were interrupted (the program killed
+// while it wrote a file) from the folder; see posix/AtomicFile.h.
+void RemoveLeftoversOfSaves(const QString& folder);

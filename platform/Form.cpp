@@ -228,6 +228,8 @@ void Form::Show()
     }
     m_framed = true;
     applyPending();
+    if (OnShow)
+        m_app.Dispatch(OnShow);
 }
 
 void Form::applyPending()

@@ -71,6 +71,8 @@ public:
     // Closes without asking again.
     void CloseNow();
 
+    // Runs once the window is shown and framed, inside the error boundary.
+    std::function<void()> OnShow;
     // The close request: set canClose false to keep the window open.
     std::function<void(bool& canClose)> OnCloseQuery;
 

@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
-#include "posix/AtomicFile.h"
 #include "Errors.h"
+#include "posix/AtomicFile.h"
+#include "posix/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <climits>
 #include <optional>
@@ -114,12 +114,11 @@ bool FitsInLine(const QString& text)
 
 IniFile::IniFile(const QString& path) : m_path(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    const FileContents file = ReadRegularFile(path, MaxFileSize);
+    m_readFailure = file.failure;
     // The mark is kept in the text, so that Parse() sees it and it is written back.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(file.readAll());
+    const QString text = decoder.decode(file.bytes);
     Parse(text);
 }
 
@@ -263,10 +262,11 @@ void IniFile::Write(const QString& section, const QString& key, const QString& v
     const bool fits = FitsInLine(section) && !section.contains(u']') && FitsInLine(key) && !key.contains(u'=')
         && !keyName.startsWith(u'[') && FitsInLine(value);
     if (!fits)
-        throw EIniFileException::CannotWrite(m_path);
+        throw EIniFileException::CannotWrite(
+            m_path, QStringLiteral("Abschnitt, Schlüssel oder Wert passt nicht in eine Zeile"));
     if (!m_checkedWritable) {
-        if (CheckFileReplaceable(m_path))
-            throw EIniFileException::CannotWrite(m_path);
+        if (const FileFailure failure = CheckFileReplaceable(m_path))
+            throw EIniFileException::CannotWrite(m_path, *failure);
         m_checkedWritable = true;
     }
 
@@ -297,7 +297,7 @@ void IniFile::UpdateFile()
 {
     if (!m_dirty)
         return;
-    if (ReplaceFileAtomically(m_path, Serialize().toUtf8()))
-        throw EIniFileException::CannotWrite(m_path);
+    if (const FileFailure failure = ReplaceFileAtomically(m_path, Serialize().toUtf8()))
+        throw EIniFileException::CannotWrite(m_path, *failure);
     m_dirty = false;
 }

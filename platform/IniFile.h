@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Settings in an INI file: "[Section]" lines, each followed by "Key=Value"
@@ -17,7 +18,9 @@
 // the caller's happens.
 class IniFile {
 public:
-    // A missing or unreadable file reads as empty.
+    // A missing file reads as empty. So does one that cannot be read, that is
+    // no regular file (a folder, a pipe, a device) or that is larger than
+    // MaxFileSize; ReadFailure() then says why.
     explicit IniFile(const QString& path);
     // Writes pending changes; a failure here goes unreported, so callers that
     // must know call UpdateFile() first.
@@ -50,7 +53,11 @@ public:
     // Writes pending changes now; throws EIniFileException::CannotWrite.
     void UpdateFile();
 
+    const std::optional<QString>& ReadFailure() const { return m_readFailure; }
+
     static constexpr qsizetype MaxStringLength = 2047;
+    // Far beyond any settings file, and still read in a moment.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 private:
     struct Line {
@@ -73,6 +80,7 @@ private:
     void Write(const QString& section, const QString& key, const QString& value);
 
     QString m_path;
+    std::optional<QString> m_readFailure;
     // Lines before the first section header; nothing reads them.
     std::vector<QString> m_preamble;
     std::vector<Section> m_sections;

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -237,24 +239,47 @@ TEST_F(IniFileTest, TextsRoundTrip)
     EXPECT_TRUE(ReadRaw().contains("k1=\xC3\xA4\xC3\xB6\xC3\xBC \xC3\x9F\n")) << "stored as UTF-8";
 }
 
-TEST_F(IniFileTest, MissingOrUnreadableFileReadsAsEmpty)
+TEST_F(IniFileTest, WhatIsNoReadableFileReadsAsEmptyAndSaysWhy)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"folder"_s));
-    for (const QString& path : {Path(u"missing.ini"_s), Path(u"folder"_s)}) {
-        const IniFile ini(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"pipe"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, Path(u"endless"_s)));
+    ASSERT_TRUE(QFile::link(Path(u"nowhere"_s), Path(u"dangling"_s)));
+    QFile large(Path(u"large"_s));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(IniFile::MaxFileSize + 1)); // sparse: no disk space taken
+    large.close();
+    const std::pair<QString, FileFailure> cases[] = {
+        {u"missing.ini"_s, std::nullopt},
+        {u"dangling"_s, std::nullopt},
+        {u"folder"_s, u"keine gewöhnliche Datei"_s},
+        {u"pipe"_s, u"keine gewöhnliche Datei"_s},
+        {u"endless"_s, u"keine gewöhnliche Datei"_s},
+        {u"large"_s, u"größer als 16777216 Bytes"_s},
+    };
+    for (const auto& [name, failure] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const IniFile ini(Path(name));
         EXPECT_EQ(ini.ReadString(u"S"_s, u"k"_s, u"def"_s), u"def"_s);
         EXPECT_EQ(ini.ReadInteger(u"S"_s, u"k"_s, 9), 9);
+        EXPECT_EQ(ini.ReadFailure(), failure);
     }
+    WriteRaw("[S]\nk=1\n");
+    EXPECT_EQ(IniFile(Path()).ReadFailure(), std::nullopt);
 }
 
 TEST_F(IniFileTest, FirstWriteThrowsWhenTheFileCannotBeWritten)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"folder"_s));
-    const QString paths[] = {Path(u"no-such-folder/settings.ini"_s), Path(u"folder"_s)};
-    for (const QString& path : paths) {
+    // The system's reason follows the file's name.
+    const std::pair<QString, QString> cases[] = {
+        {Path(u"no-such-folder/settings.ini"_s), qt_error_string(ENOENT)},
+        {Path(u"folder"_s), qt_error_string(EISDIR)},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
         IniFile ini(path);
-        const QString expected = EIniFileException::CannotWrite(path).Message();
+        const QString expected = u"In "_s + path + u" kann nicht geschrieben werden. "_s + reason;
         EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteString(u"S"_s, u"k"_s, u"v"_s); }), expected);
         EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteBool(u"S"_s, u"k"_s, true); }), expected);
         EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteInteger(u"S"_s, u"k"_s, 1); }), expected);
@@ -285,7 +310,8 @@ TEST_F(IniFileTest, TextsALineCannotHoldAreRefusedAndEarlierWritesStay)
         ini.WriteString(u"S"_s, u"first"_s, u"kept"_s);
         for (const Case& c : refused) {
             EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.WriteString(c.section, c.key, c.value); }),
-                      EIniFileException::CannotWrite(path).Message());
+                      u"In "_s + path + u" kann nicht geschrieben werden. "
+                                        u"Abschnitt, Schlüssel oder Wert passt nicht in eine Zeile"_s);
         }
         EXPECT_EQ(ini.ReadString(u"S"_s, u"k"_s, u"none"_s), u"none"_s);
     }
@@ -299,7 +325,8 @@ TEST_F(IniFileTest, UpdateFileThrowsWhenTheFolderVanished)
     IniFile ini(path);
     ini.WriteInteger(u"S"_s, u"k"_s, 1);
     ASSERT_TRUE(QDir(Path(u"sub"_s)).removeRecursively());
-    EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.UpdateFile(); }), EIniFileException::CannotWrite(path).Message());
+    EXPECT_EQ(MessageOf<EIniFileException>([&] { ini.UpdateFile(); }),
+              u"In "_s + path + u" kann nicht geschrieben werden. "_s + qt_error_string(ENOENT));
 }
 
 TEST_F(IniFileTest, ChangesReplaceTheFileWhole)

@@ -4,7 +4,10 @@
 #include "PersistenceFixture.h"
 #include "Tools/Tools.h"
 
+#include <cerrno>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -192,7 +195,9 @@ TEST_F(SettingsTest, FolderThatCannotBeCreatedRefusesTheClose)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     fake.appDataFolder = blocker.fileName();
-    const QString expected = u"In "_s + blocker.fileName() + u"/Orvanta/Einstellungen.ini kann nicht geschrieben werden."_s;
+    // The system's reason: the file where the folder would be.
+    const QString expected = u"In "_s + blocker.fileName() + u"/Orvanta/Einstellungen.ini kann nicht geschrieben werden. "_s
+                             + qt_error_string(ENOTDIR) + u'.';
 
     TForm1& f = CreateForm();
     EXPECT_EQ(errors, QStringList{expected});
@@ -224,6 +229,58 @@ TEST_F(SettingsTest, ListFileThatCannotBeCreatedEndsTheSave)
     EXPECT_TRUE(f.Showing());
     EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(Setting(u"Editfelder"_s, u"EditSpinWartezeit"_s), u"8"_s);
+}
+
+// A settings file that cannot be read as one is kept aside as it is; the
+// start goes on with the defaults and says so once the window is shown.
+TEST_F(SettingsTest, SettingsFileThatIsNoReadableFileIsSetAside)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        std::function<bool(const QFileInfo& aside)> isKept;
+    };
+    const Kind kinds[] = {
+        {"pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         [](const QFileInfo& aside) { return aside.exists() && !aside.isFile() && !aside.isDir(); }},
+        {"link to an endless device", [](const QString& path) { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, path)); },
+         [](const QFileInfo& aside) { return aside.symLinkTarget() == u"/dev/zero"_s; }},
+        {"folder",
+         [](const QString& path) { WriteFileBytes(path + u"/Notiz.txt"_s, "bleibt"); },
+         [](const QFileInfo& aside) { return ReadFileBytes(aside.filePath() + u"/Notiz.txt"_s) == "bleibt"; }},
+        {"huge file",
+         [](const QString& path) {
+             WriteFileBytes(path, "[Editfelder]\nEditSpinWartezeit=7\n");
+             QFile file(path);
+             ASSERT_TRUE(file.resize(IniFile::MaxFileSize + 1));
+         },
+         [](const QFileInfo& aside) { return aside.size() == IniFile::MaxFileSize + 1; }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        form.reset();
+        errors.clear();
+        QDir(SettingsFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(SettingsFolder()));
+        kind.make(PathOf(u"Einstellungen.ini"_s));
+
+        TForm1& f = CreateForm();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(f.EditSpinWartezeit.Value(), 100);
+        EXPECT_EQ(ReadBytes(u"Einstellungen.ini"_s), QByteArray(DefaultSettings));
+        const QStringList aside = QDir(SettingsFolder()).entryList({u"Einstellungen.ini.unlesbar-*"_s},
+                                                                    QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << FolderEntries().join(u' ').toStdString();
+        EXPECT_TRUE(kind.isKept(QFileInfo(PathOf(aside[0]))));
+
+        f.Show();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].startsWith(u"Die Datei \""_s + PathOf(u"Einstellungen.ini"_s)
+                                         + u"\" konnte nicht gelesen werden ("_s))
+            << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].endsWith(u"unverändert als \""_s + PathOf(aside[0]) + u"\" aufbewahrt."_s))
+            << errors[0].toStdString();
+    }
 }
 
 } // namespace

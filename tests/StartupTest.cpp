@@ -126,10 +126,8 @@ TEST_F(CreateTest, TheLastThreeClickColumnsAreMovedToThreeFourAndFive)
 TEST_F(CreateTest, AFailingStepEndsTheCreateHandlerButTheWindowStillOpens)
 {
     WriteSettings("[Tabelle]\nTabelleFensterClick5=0\n");
-    // A folder where the settings file belongs: reading gives defaults, saving fails.
-    const QString settingsFile = SettingsFolder() + u"Einstellungen.ini"_s;
-    ASSERT_TRUE(QFile::remove(settingsFile));
-    ASSERT_TRUE(QDir().mkpath(settingsFile));
+    // A folder where the window list belongs: reading skips it, saving fails.
+    ASSERT_TRUE(QDir().mkpath(SettingsFolder() + u"FensterPositionen.txt"_s));
     fake.rightControlDown = true;
     TForm1& f = CreateForm();
     ASSERT_EQ(errors.size(), 1);

@@ -1,15 +1,23 @@
 #include "AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A temporary file is locked only once it exists; until then its age tells
+// that a writer has just made it.
+constexpr time_t LeftoverAgeSeconds = 60;
 
 // The target's name and folder in the encoding the system calls take.
 struct Target {
@@ -52,11 +60,15 @@ Temporary OpenTemporary(const Target& target)
         return temp;
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
+        // The pattern RemoveLeftoverTemporaries() looks for.
         temp.path = target.folder + "/." + target.name + ".tmp-"
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         temp.fd = ::open(temp.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (temp.fd >= 0)
+        if (temp.fd >= 0) {
+            // Held until the file is closed: it is in use, no leftover.
+            ::flock(temp.fd, LOCK_EX);
             return temp;
+        }
         temp.error = errno;
         if (temp.error != EEXIST)
             break;
@@ -127,4 +139,25 @@ FileFailure CheckFileReplaceable(const QString& path)
     ::close(temp.fd);
     ::unlink(temp.path.constData());
     return std::nullopt;
+}
+
+void RemoveLeftoverTemporaries(const QString& folder)
+{
+    // The names OpenTemporary() gives; 2^64 takes 13 digits in base 36.
+    static const QRegularExpression ours(QStringLiteral(R"(\A\..+\.tmp-[0-9a-z]{1,13}\z)"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+            && status.st_mtime < ::time(nullptr) - LeftoverAgeSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }

@@ -19,3 +19,9 @@ using FileFailure = std::optional<QString>;
 // folder exists and takes a temporary file, and path is no folder and no
 // write-protected file. Nothing is left behind.
 [[nodiscard]] FileFailure CheckFileReplaceable(const QString& path);
+
+// Removes what interrupted replacements left behind in the folder: regular
+// files named as ReplaceFileAtomically names its temporary ones, that no
+// writer holds and that have not changed for a while (so that a replacement
+// another process has just begun is left alone). Nothing else is touched.
+void RemoveLeftoverTemporaries(const QString& folder);
