@@ -249,7 +249,7 @@ TEST_F(IniFileTest, WhatIsNoReadableFileReadsAsEmptyAndSaysWhy)
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(IniFile::MaxFileSize + 1)); // sparse: no disk space taken
     large.close();
-    const std::pair<QString, FileFailure> cases[] = {
+    const std::pair<QString, std::optional<QString>> cases[] = {
         {u"missing.ini"_s, std::nullopt},
         {u"dangling"_s, std::nullopt},
         {u"folder"_s, u"keine gewöhnliche Datei"_s},
