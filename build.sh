@@ -1,14 +1,19 @@
 #!/bin/bash
 # ./build.sh run   installs what is missing, builds and starts Orvanta
 # ./build.sh test  installs what is missing, builds and runs every test,
+#                  installs the Debian package, starts and removes it,
 #                  then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                  then the fuzz targets for a bounded time
+# ./build.sh package  builds the Debian package orvanta_VERSION_ARCH.deb here
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-wine)
-test_packages=(libgtest-dev zlib1g-dev xvfb xauth openbox xdotool x11-utils xclip zenity clang libclang-rt-14-dev)
+packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-wine librsvg2-bin libgtest-dev zlib1g-dev)
+package_packages=(dpkg-dev file)
+test_packages=(desktop-file-utils appstream libgtk-3-bin xvfb xauth openbox xdotool x11-utils xclip zenity clang libclang-rt-14-dev)
 jobs=$(nproc)
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
 install() {
     local missing=()
@@ -16,8 +21,6 @@ install() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
@@ -31,6 +34,14 @@ build() { # folder, extra cmake arguments... [-- targets...]
     cmake --build "$dir" -j"$jobs" "${targets[@]}"
 }
 
+package() { # the Debian package of build/, into this folder
+    build build
+    rm -f orvanta_*.deb
+    (cd build && cpack -G DEB >/dev/null)
+    mv build/orvanta_*.deb .
+    ls orvanta_*.deb
+}
+
 case "${1:-}" in
 run)
     install "${packages[@]}"
@@ -42,17 +53,23 @@ run)
     fi
     exec build/app/orvanta
     ;;
+package)
+    install "${packages[@]}" "${package_packages[@]}"
+    package
+    ;;
 test)
-    install "${packages[@]}" "${test_packages[@]}"
+    install "${packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     build build
     (cd build && ctest --output-on-failure -j"$jobs" -LE bench)
+    package
+    "${sudo[@]}" tests/package-test.sh orvanta_*.deb
     build build-sanitize -DORVANTA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -- FuzzSeeds ListFileFuzz IniFileFuzz
     (cd build-fuzz && ctest --output-on-failure -L fuzz)
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

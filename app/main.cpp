@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Backend.h"
+#include "Program.h"
 #include "TForm1.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exitCode = PrepareProgram(argc, argv))
+        return *exitCode;
     // Opened before the toolkit, which would abort without a display.
     OpenedPlatform opened = OpenPlatform();
     if (!opened.backend) {
@@ -17,6 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvanta: %s\n", qPrintable(note));
 
     QApplication toolkit(argc, argv);
+    SetProgramIcon();
     Application app;
     TForm1 form(app, opened.backend->platform());
     return app.Run([&form] {

@@ -2,9 +2,37 @@
 #include "OrvantaProcess.h"
 
 #include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The pictures in the window's _NET_WM_ICON as WIDTHxHEIGHT, each listed only
+// when at least one of its pixels is not fully transparent.
+QStringList IconPictures(const QString& window)
+{
+    const QString text = e2e::Run(u"xprop"_s, {u"-len"_s, u"100000000"_s, u"-notype"_s, u"-id"_s, window, u"32c"_s, u"_NET_WM_ICON"_s});
+    const QStringList values = text.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    QStringList pictures;
+    qsizetype i = 0;
+    while (i + 1 < values.size()) {
+        const qsizetype width = values[i].trimmed().toLongLong(), height = values[i + 1].trimmed().toLongLong();
+        const qsizetype end = i + 2 + width * height;
+        if (width <= 0 || height <= 0 || end > values.size())
+            return pictures << u"ill-formed"_s;
+        bool visible = false;
+        for (qsizetype pixel = i + 2; pixel < end && !visible; ++pixel)
+            visible = values[pixel].trimmed().toULongLong() >> 24 != 0; // alpha in the top byte
+        if (visible)
+            pictures << u"%1x%2"_s.arg(width).arg(height);
+        i = end;
+    }
+    return pictures;
+}
+
+} // namespace
 
 TEST(StartE2E, MainWindowIsMappedWithItsTitle)
 {
@@ -15,6 +43,26 @@ TEST(StartE2E, MainWindowIsMappedWithItsTitle)
     EXPECT_FALSE(e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Orvanta  V0.0.3$"_s}).isEmpty());
     EXPECT_TRUE(orvanta.CloseAndWait());
     EXPECT_EQ(orvanta.Process().exitCode(), 0);
+}
+
+// The window manager groups a window with its menu entry when its WM_CLASS
+// names the entry's StartupWMClass; the task bar shows the window's icon.
+TEST(StartE2E, WindowCarriesTheIconAndTheClassOfItsMenuEntry)
+{
+    e2e::OrvantaProcess orvanta;
+    const QString window = orvanta.Start();
+    ASSERT_FALSE(window.isEmpty());
+    const QStringList pictures = IconPictures(window);
+    for (const QString& size : {u"16x16"_s, u"48x48"_s})
+        EXPECT_TRUE(pictures.contains(size)) << pictures.join(u' ').toStdString();
+    EXPECT_FALSE(pictures.contains(u"ill-formed"_s));
+
+    QSettings entry(QStringLiteral(ORVANTA_DESKTOP_FILE), QSettings::IniFormat);
+    const QString startupClass = entry.value(u"Desktop Entry/StartupWMClass"_s).toString();
+    ASSERT_FALSE(startupClass.isEmpty());
+    const QString wmClass = e2e::Run(u"xprop"_s, {u"-id"_s, window, u"WM_CLASS"_s}).section(u'=', 1).trimmed();
+    EXPECT_TRUE(wmClass.endsWith(u", \""_s + startupClass + u'"')) << wmClass.toStdString();
+    EXPECT_TRUE(orvanta.CloseAndWait());
 }
 
 TEST(StartE2E, NoDisplayGivesAClearMessageAndFails)

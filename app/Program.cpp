@@ -1,0 +1,68 @@
+#include "Program.h"
+
+#include "Version.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+std::optional<int> PrepareProgram(int argc, char** argv)
+{
+    // The binary's name, which Qt writes into WM_CLASS and into an empty
+    // window title; the window captions themselves are the program's own.
+    QCoreApplication::setApplicationName(u"orvanta"_s);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QCoreApplication::setOrganizationName(u"Orvanta"_s);
+    // Lets the desktop group the window with the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Sends a prepared message into other applications' windows by replaying recorded mouse clicks."_s);
+    // Our own help and version options: Qt's would add --help-all for toolkit
+    // options that this parser, running before the toolkit, does not accept.
+    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Shows this help and exits."_s);
+    const QCommandLineOption version({u"v"_s, u"version"_s}, u"Shows the version and exits."_s);
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(help);
+    parser.addOption(version);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString error;
+    if (!parser.parse(arguments))
+        error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        error = u"Unexpected argument '"_s + parser.positionalArguments().first() + u"'."_s;
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "orvanta: %s\nTry 'orvanta --help'.\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        // Without an application object Qt cannot name the program itself.
+        std::fputs(qPrintable(parser.helpText().replace(u"<executable_name>"_s, u"orvanta"_s)), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("orvanta %s\n", kVersion);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void SetProgramIcon()
+{
+    // One picture per size, rendered from the scalable icon at build time.
+    const QDir folder(u":/icons"_s);
+    QIcon icon;
+    for (const QString& name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    QApplication::setWindowIcon(icon);
+}
