@@ -1,10 +1,12 @@
 #include "Application.h"
 
 #include "Errors.h"
+#include "posix/EndSignals.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QSessionManager>
 
 #include <utility>
 
@@ -18,11 +20,21 @@ Application::Application()
         if (state == Qt::ApplicationInactive && OnDeactivate)
             Dispatch(OnDeactivate);
     });
+    const auto endRequested = [this] {
+        if (OnEndRequest)
+            Dispatch(OnEndRequest);
+    };
+    // At logout: the session manager asks first, then sends SIGTERM to
+    // whatever still runs.
+    m_commitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                                    [endRequested](QSessionManager&) { endRequested(); });
+    m_endSignals = std::make_unique<EndSignals>(endRequested);
 }
 
 Application::~Application()
 {
     QObject::disconnect(m_stateChanged);
+    QObject::disconnect(m_commitData);
 }
 
 void Application::ProcessMessages()

@@ -3,6 +3,9 @@
 #include <QMetaObject>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class EndSignals;
 
 // The application object: message pump, deactivate event and the default
 // error handler. Every event handler runs through Dispatch, the one boundary
@@ -32,6 +35,10 @@ public:
 
     // Raised when a window of another application becomes active.
     std::function<void()> OnDeactivate;
+    // Raised when the system asks the program to end: a termination signal
+    // (SIGTERM at logout, SIGHUP, SIGINT) or the session manager's request to
+    // save before the session ends. The main window takes it as a close.
+    std::function<void()> OnEndRequest;
 
     // The default error handler; tests replace ShowError with a recorder.
     void ShowException(const QString& message);
@@ -45,4 +52,6 @@ private:
     std::function<void()> m_whenIdle;
     // The toolkit outlives this object: it must not call back into it.
     QMetaObject::Connection m_stateChanged;
+    QMetaObject::Connection m_commitData;
+    std::unique_ptr<EndSignals> m_endSignals;
 };

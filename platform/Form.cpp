@@ -71,9 +71,15 @@ Form::Form(Application& app, IWindowSystem& windows)
 {
     m_widget->setFont(windowFont(windows.FontFamily()));
     m_widget->setWindowTitle(QStringLiteral("Form1"));
+    // Asked to end, the program closes as through the close box: the close
+    // request saves, and a refused close keeps it running.
+    m_app.OnEndRequest = [this] { Close(); };
 }
 
-Form::~Form() = default;
+Form::~Form()
+{
+    m_app.OnEndRequest = nullptr;
+}
 
 void Form::Register(Component& component)
 {

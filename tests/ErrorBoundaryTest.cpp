@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -184,6 +185,32 @@ TEST_F(ErrorBoundaryTest, ARefusedOrFailedCloseKeepsTheWindow)
     form.OnCloseQuery = nullptr;
     form.Close();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ErrorBoundaryTest, AnEndSignalIsACloseRequest)
+{
+    struct Case {
+        int signal;
+        bool allow;
+    };
+    // Refused, as when the save fails: the window and the program stay.
+    for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGINT, true}, Case{SIGTERM, false}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.allow ? "" : ", close refused"));
+        Form main(app, fake);
+        QWidget* window = main.ClientWidget();
+        window->show();
+        int queries = 0;
+        main.OnCloseQuery = [&](bool& canClose) {
+            ++queries;
+            canClose = c.allow;
+        };
+        ASSERT_EQ(::raise(c.signal), 0);
+        EXPECT_TRUE(PumpUntil([&] { return queries > 0; }));
+        for (int i = 0; i < 20; ++i)
+            app.ProcessMessages();
+        EXPECT_EQ(queries, 1);
+        EXPECT_EQ(window->isVisible(), !c.allow);
+    }
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -150,6 +153,36 @@ TEST_F(PersistenceE2E, LoadedProfileBringsTheRowsBack)
     EXPECT_EQ(LoadListFile(PathOf(u"FensterPositionen.txt"_s), WindowColumns), rows);
     EXPECT_EQ(LoadListFile(PathOf(u"Profile.txt"_s), 1), ListRows({{u"Kunde 1"_s}}));
     EXPECT_EQ(Setting(u"Editfelder"_s, u"EditText_ProfilMinimiert"_s), u"Kunde 1"_s);
+}
+
+// At logout the session or service manager ends the program with SIGTERM:
+// it saves as a close does, so a profile saved meanwhile is in the list at
+// the next start.
+TEST_F(PersistenceE2E, AnEndSignalSavesEverythingLikeAClose)
+{
+    ListRows profiles;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(signal));
+        struct sigaction inherited {};
+        ::sigaction(signal, nullptr, &inherited);
+        if (inherited.sa_handler == SIG_IGN)
+            GTEST_SKIP() << "the signal is ignored here, and so it is in the program, as its starter wants";
+        Start();
+        EXPECT_EQ(LoadListFile(PathOf(u"Profile.txt"_s), 1), profiles) << "the list at this start";
+        const QString name = u"Kunde "_s + QString::number(signal);
+        Click(451 + 40, 447 + 10, true);
+        TypeOver(name);
+        Click(539 + 17, 448 + 10, true); // "Save"
+        ASSERT_TRUE(e2e::WaitUntil([&] { return QFileInfo::exists(PathOf(name)); }));
+        profiles.push_back({name});
+
+        ASSERT_EQ(::kill(pid_t(orvanta.Process().processId()), signal), 0);
+        ASSERT_TRUE(orvanta.Process().waitForFinished(10000));
+        EXPECT_EQ(orvanta.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(orvanta.Process().exitCode(), 0);
+        EXPECT_EQ(LoadListFile(PathOf(u"Profile.txt"_s), 1), profiles);
+        EXPECT_EQ(Setting(u"Editfelder"_s, u"EditText_ProfilName"_s), name);
+    }
 }
 
 } // namespace
