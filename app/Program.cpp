@@ -18,7 +18,9 @@ std::optional<int> PrepareProgram(int argc, char** argv)
     QCoreApplication::setApplicationName(u"orvanta"_s);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QCoreApplication::setOrganizationName(u"Orvanta"_s);
-    // Lets the desktop group the window with the menu entry and its icon.
+    // The menu entry's name, by which Wayland compositors and desktop portals
+    // match windows to it; X11 window managers match WM_CLASS to the entry's
+    // StartupWMClass instead.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
 
     QCommandLineParser parser;
