@@ -60,6 +60,9 @@ public:
     // Announces the keystroke that pastes the current text, just before it
     // goes out: what other applications read from then on is that paste.
     virtual void ExpectPaste() = 0;
+    // Blocks until that paste has finished reading, or surely will not
+    // begin; nothing is dispatched meanwhile.
+    virtual void WaitForPaste() = 0;
 };
 
 class IKeyState {

@@ -114,7 +114,7 @@ QStringList ClickSteps(int n, int x, int y)
 
 QStringList PasteSteps(const QString& message)
 {
-    return {u"[Paste...]"_s, u"Eingefügte Nachricht: "_s + message, u"SetText "_s + message, u"Sleep 30"_s, u"ExpectPaste"_s, Keys,
+    return {u"[Paste...]"_s, u"Eingefügte Nachricht: "_s + message, u"SetText "_s + message, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s,
             u"wait"_s};
 }
 
@@ -211,7 +211,7 @@ TEST_F(PlaybackTest, ClickIsSixStepsWithTheCursorBackAndThePasteFourKeysInOrder)
     const QStringList expected = {u"GetCursorPos"_s, u"SetCursorPos -10 20"_s, u"LeftButton down"_s,
                                   u"SetCursorPos -10 20"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s,
-                                  u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"Sleep 1"_s, u"Sleep 1"_s,
+                                  u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s, u"Sleep 1"_s, u"Sleep 1"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s};
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(fake.cursor, (Point{5, 6}));
@@ -292,7 +292,7 @@ TEST_F(PlaybackTest, WaitTimeChangedDuringARunAppliesFromTheNextWait)
     };
     Run();
     // Click wait 2, paste wait 3, end of row 3.
-    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys +
+    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
                                                  u",Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1"_s);
 }
 
@@ -426,13 +426,13 @@ TEST_F(PlaybackTest, StartPressedDuringAWaitRunsACompletePassFirst)
     // of the following sleep runs the whole second pass.
     bool pressed = false;
     during = [&](const QString& call) {
-        if (!pressed && call == u"Sleep 1"_s && fake.calls.size() > 1 && fake.calls[fake.calls.size() - 2] == Keys) {
+        if (!pressed && call == u"Sleep 1"_s && fake.calls.size() > 1 && fake.calls[fake.calls.size() - 2] == u"WaitForPaste"_s) {
             pressed = true;
             QMetaObject::invokeMethod(qApp, [this] { f->Btn_StartMinimiert.Click(); }, Qt::QueuedConnection);
         }
     };
     const QStringList nested = Run();
-    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 6) +
+    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 7) +
                                     QStringList{u"Sleep 1 x1"_s};
     // The first run resumes: the second sleep of its wait ends the wait,
     // the wait at the row's end follows, and its next step replaces "Start".
@@ -454,7 +454,7 @@ TEST_F(PlaybackTest, ErrorOfTheNestedRunIsShownAndTheFirstRunGoesOn)
             QMetaObject::invokeMethod(qApp, [this] { f->Btn_Start.Click(); }, Qt::QueuedConnection);
         }
     };
-    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 6) + RowStart(u"1"_s) +
+    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 7) + RowStart(u"1"_s) +
                          QStringList({u"[Click 1...]"_s, u"wait"_s}) + ClickSteps(3, 3, 3) + RowEnd + RunEnd);
     EXPECT_EQ(errors, (QStringList{u"''z'' ist kein gültiger Integer-Wert."_s}));
 }

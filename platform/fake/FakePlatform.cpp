@@ -76,6 +76,11 @@ void FakePlatform::ExpectPaste()
     record(QStringLiteral("ExpectPaste"));
 }
 
+void FakePlatform::WaitForPaste()
+{
+    record(QStringLiteral("WaitForPaste"));
+}
+
 bool FakePlatform::RightControlDown()
 {
     return rightControlDown;

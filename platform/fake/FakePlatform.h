@@ -20,7 +20,8 @@ public:
     Platform platform();
 
     // Every call so far, e.g. "SetCursorPos 10 20", "LeftButton down",
-    // "SetText Hallo", "ExpectPaste", "SendKeys Ctrl+ V+ V- Ctrl-", "Sleep 1".
+    // "SetText Hallo", "ExpectPaste", "SendKeys Ctrl+ V+ V- Ctrl-", "WaitForPaste",
+    // "Sleep 1".
     QStringList calls;
 
     // What the fake system does.
@@ -47,6 +48,7 @@ public:
     void SetText(const QString& text) override;
     QString Text() override;
     void ExpectPaste() override;
+    void WaitForPaste() override;
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;

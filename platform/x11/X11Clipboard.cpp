@@ -120,8 +120,7 @@ void X11Clipboard::SetText(const QString& text)
     std::unique_lock lock(m_mutex);
     // A paste still reading would get the new text, or give up when Qt sees
     // the owner change in the middle of its read.
-    for (Clock::time_point end = PasteEnd(); Clock::now() < end; end = PasteEnd())
-        m_changed.wait_until(lock, end);
+    AwaitPasteEnd(lock);
     m_pending = std::move(content);
     const std::uint64_t ticket = ++m_requested;
     m_wake.Signal();
@@ -135,6 +134,19 @@ void X11Clipboard::ExpectPaste()
 {
     std::lock_guard lock(m_mutex);
     m_paste = {Clock::now(), std::nullopt};
+}
+
+void X11Clipboard::WaitForPaste()
+{
+    std::unique_lock lock(m_mutex);
+    AwaitPasteEnd(lock);
+}
+
+void X11Clipboard::AwaitPasteEnd(std::unique_lock<std::mutex>& lock)
+{
+    // Each read moves the end.
+    for (Clock::time_point end = PasteEnd(); Clock::now() < end; end = PasteEnd())
+        m_changed.wait_until(lock, end);
 }
 
 X11Clipboard::Clock::time_point X11Clipboard::PasteEnd() const

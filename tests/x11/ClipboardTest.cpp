@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -153,14 +154,18 @@ TEST_F(BackendTest, NextTextWaitsUntilThePasteHasReadInEveryStep)
     platform().clipboard.SetText(QStringLiteral("first"));
     platform().clipboard.ExpectPaste();
     std::vector<QByteArray> reads;
+    std::atomic<int> done = 0;
     std::thread application([&] {
         ClipboardPeer peer;
         for (const char* target : {"TARGETS", "UTF8_STRING", "TARGETS", "UTF8_STRING"}) {
             reads.push_back(peer.Read(target));
+            ++done;
             std::this_thread::sleep_for(20ms);
         }
     });
 
+    platform().clipboard.WaitForPaste();
+    EXPECT_EQ(done, 4);
     platform().clipboard.SetText(QStringLiteral("second"));
     application.join();
 
