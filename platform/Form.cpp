@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -54,8 +55,10 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-// How each outer value goes into a rectangle, in the order of Form::Outer.
+// How each outer value goes into a rectangle and comes out, in the order of
+// Form::Outer.
 void (QRect::*const applyOuter[])(int) = {&QRect::setHeight, &QRect::setWidth, &QRect::moveTop, &QRect::moveLeft};
+int (QRect::*const readOuter[])() const = {&QRect::height, &QRect::width, &QRect::top, &QRect::left};
 
 QFont windowFont(const QString& family)
 {
@@ -95,9 +98,24 @@ QMargins Form::frame() const
     return m_framed && window ? window->frameMargins() : QMargins();
 }
 
+namespace {
+// The toolkit places windows in logical pixels, which a scale factor
+// (QT_SCALE_FACTOR, a high-resolution screen) makes larger than the
+// display's own; every other screen position of the program is in the
+// display's pixels. Qt scales about the screen's top-left corner.
+QRect scaled(const QRect& r, const QScreen* screen, bool toDevice)
+{
+    const qreal factor = screen ? screen->devicePixelRatio() : 1.0;
+    const qreal by = toDevice ? factor : 1.0 / factor;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const QPoint corner = origin + ((r.topLeft() - origin) * by);
+    return QRect(corner, QSize(qRound(r.width() * by), qRound(r.height() * by)));
+}
+} // namespace
+
 QRect Form::outer() const
 {
-    return m_widget->geometry().marginsAdded(frame());
+    return scaled(m_widget->geometry().marginsAdded(frame()), m_widget->screen(), true);
 }
 
 bool Form::Showing() const
@@ -105,10 +123,19 @@ bool Form::Showing() const
     return m_widget->isVisible();
 }
 
-int Form::Height() const { return outer().height(); }
-int Form::Width() const { return outer().width(); }
-int Form::Top() const { return outer().top(); }
-int Form::Left() const { return outer().left(); }
+int Form::Height() const { return outerValue(Outer::Height); }
+int Form::Width() const { return outerValue(Outer::Width); }
+int Form::Top() const { return outerValue(Outer::Top); }
+int Form::Left() const { return outerValue(Outer::Left); }
+
+int Form::outerValue(Outer what) const
+{
+    const auto index = static_cast<std::size_t>(what);
+    // Exactly as set, although the toolkit may not hold it at a scale.
+    if (m_pending[index])
+        return *m_pending[index];
+    return (outer().*readOuter[index])();
+}
 
 void Form::SetHeight(int height) { change(Outer::Height, height); }
 void Form::SetWidth(int width) { change(Outer::Width, width); }
@@ -131,8 +158,9 @@ void Form::forgetPendingSize()
     m_pending[static_cast<std::size_t>(Outer::Width)].reset();
 }
 
-void Form::place(const QRect& outerRect)
+void Form::place(const QRect& deviceRect)
 {
+    const QRect outerRect = scaled(deviceRect, m_widget->screen(), false);
     if (!m_framed) {
         // Set before the window is first shown, the place counts for the
         // frame's corner, which is where the window manager then puts it.

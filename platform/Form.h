@@ -34,7 +34,9 @@ public:
     void SetCaption(const QString& caption);
 
     // Outer size and the place of the outer top-left corner, frame included,
-    // as the window manager shows them. A change waits for the window
+    // as the window manager shows them, in the display's own pixels like
+    // every screen position (not the toolkit's, which a scale factor
+    // enlarges). A change waits for the window
     // manager's answer, so that what reads back is where the window is. Until
     // the window is first shown they read back as set, as the client size;
     // once the frame is known they are applied to the framed window.
@@ -46,6 +48,7 @@ public:
     void SetWidth(int width);
     void SetTop(int top);
     void SetLeft(int left);
+    // The client area in the toolkit's pixels, in which the panels are laid out.
     void SetClientSize(int width, int height);
     int ClientWidth() const;
     int ClientHeight() const;
@@ -81,11 +84,13 @@ private:
     bool closeRequested();
     // The window manager's frame around the client area; empty until known.
     QMargins frame() const;
+    // In the display's pixels, as the getters and setters.
     QRect outer() const;
     enum class Outer { Height, Width, Top, Left };
     void change(Outer what, int value);
     void forgetPendingSize();
-    void place(const QRect& outerRect);
+    int outerValue(Outer what) const;
+    void place(const QRect& deviceRect);
     unsigned answerCount() const;
     void awaitAnswer(unsigned answersBefore);
     void applyPending();
