@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class Application;
 
@@ -138,7 +139,11 @@ private:
     void PasteText(const QString& text);
     void Wait();
     void SetStartCaptions(const QString& caption);
-    void ClickStep(int row, const TreeListColumn& column);
+    // The position clicked; none when the cell is empty.
+    std::optional<Point> ClickStep(int row, const TreeListColumn& column);
+    // Whether the keys may go out: false when the window under the click
+    // did not become the active one.
+    bool ActivateTarget(const Point& lastClick);
     QString SettingsFolder();
     void LoadSettings();
     void SaveSettings();

@@ -88,6 +88,12 @@ public:
     virtual QString FontFamily() = 0;
     // Asks the window manager to make the window the active, front one.
     virtual void SetForegroundWindow(WId window) = 0;
+    // The application window under the screen point, for a window manager
+    // that activates windows on request; 0 where there is none (the desktop,
+    // a window of another display server, no such window manager).
+    virtual WId WindowAt(Point at) = 0;
+    // Whether the window manager reports the window as the active one.
+    virtual bool IsActiveWindow(WId window) = 0;
     // Keeps the window above ordinary windows, or gives that up, without
     // unmapping or moving it.
     virtual void SetStayOnTop(WId window, bool above) = 0;

@@ -18,7 +18,8 @@ namespace {
 // The steps of a run as one list: caption changes as "[caption]", log lines
 // without their time stamp, a click as "click x y" (its six calls are
 // checked on their own), every finished wait of the fixture's wait time as
-// "wait", and the other backend calls as the fake records them.
+// "wait", and the other backend calls as the fake records them, except the
+// questions about the active window (checked on their own).
 class RunTrace {
 public:
     RunTrace(TForm1& form, FakePlatform& fake, int waitMs) : m_form(form), m_fake(fake), m_waitMs(waitMs)
@@ -37,7 +38,9 @@ public:
         }
         if (call == u"LeftButton down"_s)
             Add(u"click %1 %2"_s.arg(m_fake.cursor.x).arg(m_fake.cursor.y));
-        else if (!call.startsWith(u"GetCursorPos"_s) && !call.startsWith(u"SetCursorPos"_s) && call != u"LeftButton up"_s)
+        else if (!call.startsWith(u"GetCursorPos"_s) && !call.startsWith(u"SetCursorPos"_s)
+                 && call != u"LeftButton up"_s && !call.startsWith(u"WindowAt"_s)
+                 && !call.startsWith(u"IsActiveWindow"_s))
             Add(call);
     }
 
@@ -210,12 +213,68 @@ TEST_F(PlaybackTest, ClickIsSixStepsWithTheCursorBackAndThePasteFourKeysInOrder)
     Run();
     const QStringList expected = {u"GetCursorPos"_s, u"SetCursorPos -10 20"_s, u"LeftButton down"_s,
                                   u"SetCursorPos -10 20"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s,
-                                  u"Sleep 1"_s, u"Sleep 1"_s,
+                                  u"Sleep 1"_s, u"Sleep 1"_s, u"WindowAt -10 20"_s,
                                   u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s, u"Sleep 1"_s, u"Sleep 1"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s};
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(fake.cursor, (Point{5, 6}));
     EXPECT_EQ(fake.clipboardText, u"Grüße 😀"_s);
+}
+
+// Before the keys the window under the row's last click must be the active
+// one: a click through Xwayland leaves the compositor's focus where it was.
+TEST_F(PlaybackTest, KeysGoOutOnlyOnceTheWindowUnderTheLastClickIsActive)
+{
+    struct Case {
+        const char* name;
+        WId windowAt;
+        int activeAfter;
+        QStringList calls; // after the first click, without the sleeps
+    };
+    const QStringList paste = {u"SetText eins"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s};
+    const QStringList click3 = {u"GetCursorPos"_s, u"SetCursorPos 30 40"_s, u"LeftButton down"_s,
+                                u"SetCursorPos 30 40"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s};
+    const QStringList refusedPolls(1 + 1000 / 10, u"IsActiveWindow 7"_s);
+    const Case cases[] = {
+        {"no window the window manager could activate", 0, 0, QStringList{u"WindowAt 10 20"_s} + paste + click3},
+        {"active already, as a click on X11 makes it", 7, 0,
+         QStringList{u"WindowAt 10 20"_s, u"IsActiveWindow 7"_s} + paste + click3},
+        {"activated on request", 7, 3,
+         QStringList{u"WindowAt 10 20"_s, u"IsActiveWindow 7"_s, u"SetForegroundWindow"_s, u"IsActiveWindow 7"_s,
+                     u"IsActiveWindow 7"_s, u"IsActiveWindow 7"_s} +
+             paste + click3},
+        {"refused", 7, -1,
+         QStringList{u"WindowAt 10 20"_s, u"IsActiveWindow 7"_s, u"SetForegroundWindow"_s} + refusedPolls + click3},
+    };
+    AddRow(u"1"_s, u"eins"_s, {u"X:10Y:20"_s, {}, u"X:30Y:40"_s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.windowAt = c.windowAt;
+        fake.activeAfter = c.activeAfter;
+        f->MemoDebug.Clear();
+        const std::uint32_t before = fake.ticks;
+        Run();
+        const std::uint32_t waited = fake.ticks - before;
+        EXPECT_EQ(fake.calls.mid(6).filter(QRegularExpression(u"^(?!Sleep 1$)"_s)), c.calls);
+        const bool refused = c.activeAfter < 0;
+        const QString logged = refused ? u"Fenster 1: nicht aktiviert, nichts eingefügt"_s
+                                       : u"Eingefügte Nachricht: eins"_s;
+        EXPECT_TRUE(f->MemoDebug.Text().contains(logged)) << f->MemoDebug.Text().toStdString();
+        // The row's own waits are short; a refusal takes the whole second.
+        EXPECT_EQ(waited >= 1000, refused) << waited;
+        EXPECT_LT(waited, 1100u);
+        EXPECT_EQ(f->Btn_Start.Caption(), u"Start"_s);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PlaybackTest, TargetIsUnderTheLastClickOfTheRunBeforeThePaste)
+{
+    AddRow(u"1"_s, u"a"_s, {u"X:1Y:1"_s, u"X:2Y:2"_s, u"X:3Y:3"_s});
+    AddRow(u"2"_s, u"b"_s);
+    AddRow(u"3"_s, u"c"_s, {{}, u"X:4Y:4"_s});
+    Run();
+    EXPECT_EQ(fake.calls.filter(u"WindowAt"_s), (QStringList{u"WindowAt 2 2"_s, u"WindowAt 3 3"_s, u"WindowAt 4 4"_s}));
 }
 
 TEST_F(PlaybackTest, BothStartButtonsRunAndTheLogIsAppendedWithTimeStamps)
@@ -292,7 +351,7 @@ TEST_F(PlaybackTest, WaitTimeChangedDuringARunAppliesFromTheNextWait)
     };
     Run();
     // Click wait 2, paste wait 3, end of row 3.
-    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
+    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,WindowAt 1 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
                                                  u",Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1"_s);
 }
 

@@ -96,6 +96,22 @@ void FakePlatform::SetStayOnTop(WId, bool above)
     record(above ? QStringLiteral("SetStayOnTop on") : QStringLiteral("SetStayOnTop off"));
 }
 
+WId FakePlatform::WindowAt(Point at)
+{
+    record(QStringLiteral("WindowAt %1 %2").arg(at.x).arg(at.y));
+    return windowAt;
+}
+
+bool FakePlatform::IsActiveWindow(WId window)
+{
+    record(QStringLiteral("IsActiveWindow %1").arg(window));
+    if (activeAfter == 0)
+        return true;
+    if (activeAfter > 0)
+        --activeAfter;
+    return false;
+}
+
 std::unique_ptr<IAnswerCount> FakePlatform::WatchAnswers(WId)
 {
     return nullptr;

@@ -32,6 +32,9 @@ public:
     QString clipboardText;
     QString appDataFolder;
     std::uint32_t ticks = 0;
+    WId windowAt = 0; // what WindowAt answers
+    int activeAfter = 0; // negative: never active
+
     // Thrown from SetText when set.
     std::function<void()> clipboardFailure;
     // Runs once after each recorded call (a test can react to a step).
@@ -51,6 +54,9 @@ public:
     void WaitForPaste() override;
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
+    WId WindowAt(Point at) override;
+    // False for the next activeAfter questions, then true.
+    bool IsActiveWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;
     // Not requests to the system: not recorded. No window manager answers here.
     std::unique_ptr<IAnswerCount> WatchAnswers(WId window) override;

@@ -10,6 +10,7 @@
 #include "X11Clipboard.h"
 #include "X11MotionWatch.h"
 #include "X11Services.h"
+#include "X11Windows.h"
 
 #include <X11/extensions/XTest.h>
 

@@ -37,6 +37,24 @@ TEST_F(BackendTest, ForegroundWindowBecomesActiveAndRaised)
     EXPECT_TRUE(WaitUntil([&] { return TopWindow() == ours.id(); }));
 }
 
+TEST_F(BackendTest, WindowAtAPointIsTheManagedOneThereAndItsActivationIsReported)
+{
+    TestWindow first(QStringLiteral("First target"));
+    TestWindow second(QStringLiteral("Second target"));
+    for (const auto& [window, x] : {std::pair{first.id(), 40}, std::pair{second.id(), 600}})
+        Xdotool({QStringLiteral("windowmove"), QString::number(window), QString::number(x), QStringLiteral("300")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(second.id())});
+    ASSERT_TRUE(WaitUntil([&] { return desktop::WindowCenter(first.id()).x < 300; }));
+    IWindowSystem& windows = platform().windows;
+
+    // Below openbox's frame, not the frame itself.
+    EXPECT_EQ(windows.WindowAt(desktop::WindowCenter(first.id())), first.id());
+    EXPECT_EQ(windows.WindowAt(desktop::WindowCenter(second.id())), second.id());
+    EXPECT_EQ(windows.WindowAt({1279, 1023}), 0u) << "the bare desktop";
+    EXPECT_TRUE(windows.IsActiveWindow(second.id()));
+    EXPECT_FALSE(windows.IsActiveWindow(first.id()));
+}
+
 TEST_F(BackendTest, StayOnTopTogglesOnAShownWindowWithoutMovingIt)
 {
     TestWindow window(QStringLiteral("Stays on top"));
