@@ -3,6 +3,7 @@
 # ./build.sh test  installs what is missing, builds and runs every test,
 #                  installs the Debian package, starts and removes it,
 #                  then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                  the threaded suites under ThreadSanitizer,
 #                  then the fuzz targets for a bounded time
 # ./build.sh package  builds the Debian package orvanta_VERSION_ARCH.deb here
 set -euo pipefail
@@ -65,6 +66,15 @@ test)
     "${sudo[@]}" tests/package-test.sh orvanta_*.deb
     build build-sanitize -DORVANTA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
+    # The suites whose code runs threads of its own (the clipboard, the
+    # motion watch), built and run alone under ThreadSanitizer. The tests'
+    # witnesses are started with fork and exec from a threaded process. One
+    # case times a late reader against the clipboard's wait for a paste,
+    # which the sanitizer's slowdown overruns; it runs in the builds above.
+    tsan_suites=(x11_ClipboardTest x11_BackendTest)
+    build build-tsan -DORVANTA_THREAD_SANITIZER=ON -- "${tsan_suites[@]}"
+    (cd build-tsan && TSAN_OPTIONS=die_after_fork=0 GTEST_FILTER='-Readers/BystanderTest.ReadsNoPaste/FetcherOfEveryText' \
+        ctest --output-on-failure -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\$")
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -- FuzzSeeds ListFileFuzz IniFileFuzz
     (cd build-fuzz && ctest --output-on-failure -L fuzz)
     ;;
