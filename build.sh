@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev fonts-wine librsvg2-bin libgtest-dev zlib1g-dev)
+packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libx11-xcb-dev libxcb-xtest0-dev libxinerama-dev libxrandr-dev fonts-wine librsvg2-bin libgtest-dev zlib1g-dev)
 package_packages=(dpkg-dev file)
 test_packages=(desktop-file-utils appstream libgtk-3-bin xvfb xauth openbox xdotool x11-utils xclip zenity clang libclang-rt-14-dev)
 jobs=$(nproc)

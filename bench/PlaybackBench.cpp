@@ -12,7 +12,7 @@
 // backend (no real input, sleeps are not slept) it is the program's own
 // work: cell reads, conversions, captions, log lines. With a display it is
 // measured again on the X11 backend, where a step also moves the real
-// pointer and clicks.
+// pointer and clicks; there the click alone is set beside xdotool's.
 //
 // Run by hand, with or without a desktop:
 //   build/bench/PlaybackBench
@@ -26,6 +26,7 @@
 #include "posix/MonotonicClock.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -147,10 +148,48 @@ void BenchRunOnX11(Application& app, const Platform& platform)
     constexpr int Rows = 4;
     const RunCost cost = BenchRun(form, Rows, 2, [] {});
     std::printf("Run on the X11 backend, %d rows, fastest of 2 runs:\n"
-                "  %.1f us per click step (six steps: read, move, press, move, release, move back);\n"
+                "  %.1f us per click step (read the pointer, move, press, release, move back, with the\n"
+                "  program's captions and log line);\n"
                 "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and 500 ms the\n"
                 "  clipboard's wait for the previous text, which no application here reads\n",
                 Rows, cost.perClickUs, cost.perRowWithoutClicksUs / 1000.0);
+}
+
+// The click alone, ours against xdotool's same step on the same desktop:
+// both click 100 times at a spot where a click does no harm, the pointer
+// resting elsewhere; xdotool runs all steps in one process. Fastest of 5.
+void BenchClickAgainstXdotool(const Platform& platform)
+{
+    constexpr int Steps = 100;
+    constexpr int Repeats = 5;
+    const Point spot{1270, 1010};
+    platform.cursor.SetCursorPos(600, 500);
+    double ours = 1e300;
+    for (int r = 0; r < Repeats; ++r) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < Steps; ++i)
+            platform.input.Click(spot.x, spot.y);
+        ours = std::min(ours, MsSince(start) * 1000.0 / Steps);
+    }
+    QStringList arguments;
+    for (int i = 0; i < Steps; ++i) {
+        arguments << u"mousemove"_s << QString::number(spot.x) << QString::number(spot.y) << u"click"_s
+                  << u"--delay"_s << u"0"_s << u"1"_s << u"mousemove"_s << u"restore"_s;
+    }
+    double theirs = 1e300;
+    for (int r = 0; r < Repeats; ++r) {
+        QProcess xdotool;
+        const Clock::time_point start = Clock::now();
+        xdotool.start(u"xdotool"_s, arguments);
+        if (!xdotool.waitForFinished(60000) || xdotool.exitCode() != 0) {
+            std::printf("Click step: %.1f us; xdotool did not run\n", ours);
+            return;
+        }
+        theirs = std::min(theirs, MsSince(start) * 1000.0 / Steps);
+    }
+    std::printf("Click step alone, %d steps, fastest of %d: ours %.1f us, xdotool %.1f us "
+                "(mousemove X Y click --delay 0 1 mousemove restore)\n",
+                Steps, Repeats, ours, theirs);
 }
 
 } // namespace
@@ -172,9 +211,10 @@ int main(int argc, char** argv)
 
     BenchPause(app);
     BenchRunOnFake(app, folder.path());
-    if (x11.backend)
+    if (x11.backend) {
         BenchRunOnX11(app, x11.backend->platform());
-    else
+        BenchClickAgainstXdotool(x11.backend->platform());
+    } else
         std::printf("No X display: the X11 backend was not measured.\n");
     return 0;
 }

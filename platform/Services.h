@@ -37,9 +37,10 @@ struct KeyEvent {
 class IInput {
 public:
     virtual ~IInput() = default;
-    // One left button press or release where the cursor stands, delivered to
-    // the window under it.
-    virtual void LeftButton(bool down) = 0;
+    // One left click at the screen position, delivered to the window under
+    // it; the cursor stands where it stood before afterwards. A position off
+    // the screen clicks at the nearest point of its edge.
+    virtual void Click(int x, int y) = 0;
     // Inserts the events in order as one batch for the window with the
     // keyboard focus. Returns how many were inserted; 0 means failure and
     // LastError() tells why.

@@ -36,11 +36,7 @@ public:
             ++m_sleeps;
             return;
         }
-        if (call == u"LeftButton down"_s)
-            Add(u"click %1 %2"_s.arg(m_fake.cursor.x).arg(m_fake.cursor.y));
-        else if (!call.startsWith(u"GetCursorPos"_s) && !call.startsWith(u"SetCursorPos"_s)
-                 && call != u"LeftButton up"_s && !call.startsWith(u"WindowAt"_s)
-                 && !call.startsWith(u"IsActiveWindow"_s))
+        if (!call.startsWith(u"WindowAt"_s) && !call.startsWith(u"IsActiveWindow"_s))
             Add(call);
     }
 
@@ -111,7 +107,7 @@ QStringList RowStart(const QString& number)
 
 QStringList ClickSteps(int n, int x, int y)
 {
-    return {u"[Click %1...]"_s.arg(n), u"Click auf: X=%1 Y=%2"_s.arg(x).arg(y), u"click %1 %2"_s.arg(x).arg(y),
+    return {u"[Click %1...]"_s.arg(n), u"Click auf: X=%1 Y=%2"_s.arg(x).arg(y), u"Click %1 %2"_s.arg(x).arg(y),
             u"wait"_s};
 }
 
@@ -207,13 +203,11 @@ TEST_F(PlaybackTest, EmptyCellsArePassedOverWithoutCaptionLogOrWait)
     EXPECT_EQ(fake.clipboardText, QString());
 }
 
-TEST_F(PlaybackTest, ClickIsSixStepsWithTheCursorBackAndThePasteFourKeysInOrder)
+TEST_F(PlaybackTest, ClickIsOneOperationWithTheCursorBackAndThePasteFourKeysInOrder)
 {
     AddRow(u"1"_s, u"Grüße 😀"_s, {u"X:-10Y:20"_s});
     Run();
-    const QStringList expected = {u"GetCursorPos"_s, u"SetCursorPos -10 20"_s, u"LeftButton down"_s,
-                                  u"SetCursorPos -10 20"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s,
-                                  u"Sleep 1"_s, u"Sleep 1"_s, u"WindowAt -10 20"_s,
+    const QStringList expected = {u"Click -10 20"_s, u"Sleep 1"_s, u"Sleep 1"_s, u"WindowAt -10 20"_s,
                                   u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s, u"Sleep 1"_s, u"Sleep 1"_s,
                                   u"Sleep 1"_s, u"Sleep 1"_s};
     EXPECT_EQ(fake.calls, expected);
@@ -232,8 +226,7 @@ TEST_F(PlaybackTest, KeysGoOutOnlyOnceTheWindowUnderTheLastClickIsActive)
         QStringList calls; // after the first click, without the sleeps
     };
     const QStringList paste = {u"SetText eins"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s};
-    const QStringList click3 = {u"GetCursorPos"_s, u"SetCursorPos 30 40"_s, u"LeftButton down"_s,
-                                u"SetCursorPos 30 40"_s, u"LeftButton up"_s, u"SetCursorPos 5 6"_s};
+    const QStringList click3 = {u"Click 30 40"_s};
     const QStringList refusedPolls(1 + 1000 / 10, u"IsActiveWindow 7"_s);
     const Case cases[] = {
         {"no window the window manager could activate", 0, 0, QStringList{u"WindowAt 10 20"_s} + paste + click3},
@@ -255,7 +248,7 @@ TEST_F(PlaybackTest, KeysGoOutOnlyOnceTheWindowUnderTheLastClickIsActive)
         const std::uint32_t before = fake.ticks;
         Run();
         const std::uint32_t waited = fake.ticks - before;
-        EXPECT_EQ(fake.calls.mid(6).filter(QRegularExpression(u"^(?!Sleep 1$)"_s)), c.calls);
+        EXPECT_EQ(fake.calls.mid(1).filter(QRegularExpression(u"^(?!Sleep 1$)"_s)), c.calls);
         const bool refused = c.activeAfter < 0;
         const QString logged = refused ? u"Fenster 1: nicht aktiviert, nichts eingefügt"_s
                                        : u"Eingefügte Nachricht: eins"_s;
@@ -351,7 +344,7 @@ TEST_F(PlaybackTest, WaitTimeChangedDuringARunAppliesFromTheNextWait)
     };
     Run();
     // Click wait 2, paste wait 3, end of row 3.
-    EXPECT_EQ(fake.calls.mid(6).join(u','), u"Sleep 1,Sleep 1,WindowAt 1 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
+    EXPECT_EQ(fake.calls.mid(1).join(u','), u"Sleep 1,Sleep 1,WindowAt 1 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
                                                  u",Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1"_s);
 }
 

@@ -164,11 +164,11 @@ TEST_F(CreateTest, ACloseDuringARunSavesAtOnceAndClosesWhenTheRunReturns)
     };
     fake.onCall = [&](const QString& call) {
         // The user closes the window while the run clicks its first position.
-        if (call == u"SetCursorPos 1 1"_s && !posted) {
+        if (call == u"Click 1 1"_s && !posted) {
             QCoreApplication::postEvent(f.ClientWidget()->windowHandle(), new QCloseEvent);
             posted = true;
         }
-        if (call == u"LeftButton down"_s && fake.cursor == Point{5, 5})
+        if (call == u"Click 5 5"_s)
             seen.append(f.Showing() ? u"click 5, shown"_s : u"click 5, gone"_s);
     };
     f.Btn_Start.Click();

@@ -197,7 +197,7 @@ TEST_P(SwitchDuringRunTest, RunGoesOnAndShowsItsStepsOnBothStartButtons)
     Button& shown = f.*(c.other);
     QStringList shownCaptions;
     fake.onCall = [&](const QString& call) {
-        if (call == u"LeftButton down"_s)
+        if (call.startsWith(u"Click "_s))
             shownCaptions.append(shown.Caption());
     };
     // Lands in the first wait's message pump, after "Click 1".
@@ -211,7 +211,7 @@ TEST_P(SwitchDuringRunTest, RunGoesOnAndShowsItsStepsOnBothStartButtons)
 
     EXPECT_EQ(f.GB_Minimiert.Visible(), !c.startInCompactView) << "the switch happened during the run";
     EXPECT_EQ(shownCaptions, (QStringList{u"Click 1..."_s, u"Click 3..."_s}));
-    EXPECT_EQ(fake.calls.filter(u"LeftButton down"_s).size(), 2) << "the run went on after the switch";
+    EXPECT_EQ(fake.calls.filter(u"Click "_s).size(), 2) << "the run went on after the switch";
     EXPECT_EQ(f.Btn_Start.Caption(), u"Start"_s);
     EXPECT_EQ(f.Btn_StartMinimiert.Caption(), u"Start"_s);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

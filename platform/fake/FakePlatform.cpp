@@ -34,9 +34,9 @@ void FakePlatform::WaitForMove(std::uint32_t maxMs)
     record(QStringLiteral("WaitForMove %1").arg(maxMs));
 }
 
-void FakePlatform::LeftButton(bool down)
+void FakePlatform::Click(int x, int y)
 {
-    record(down ? QStringLiteral("LeftButton down") : QStringLiteral("LeftButton up"));
+    record(QStringLiteral("Click %1 %2").arg(x).arg(y));
 }
 
 unsigned FakePlatform::SendKeys(const KeyEvent* events, unsigned count)

@@ -19,7 +19,7 @@ public:
 
     Platform platform();
 
-    // Every call so far, e.g. "SetCursorPos 10 20", "LeftButton down",
+    // Every call so far, e.g. "SetCursorPos 10 20", "Click 10 20",
     // "SetText Hallo", "ExpectPaste", "SendKeys Ctrl+ V+ V- Ctrl-", "WaitForPaste",
     // "Sleep 1".
     QStringList calls;
@@ -44,7 +44,8 @@ public:
     void SetCursorPos(int x, int y) override;
     // No real pointer moves here: the wait lasts its whole (fake) time.
     void WaitForMove(std::uint32_t maxMs) override;
-    void LeftButton(bool down) override;
+    // The cursor stays where it is, as after a real click.
+    void Click(int x, int y) override;
     unsigned SendKeys(const KeyEvent* events, unsigned count) override;
     int LastError() override;
     QString ErrorText(int code) override;

@@ -20,7 +20,7 @@ struct X11Backend::Services {
         : display(std::move(mainDisplay)),
           motion(std::move(motionWatch)),
           cursor(display.get(), motion),
-          input(display.get()),
+          input(display.get(), cursor),
           keys(display.get()),
           windows(display.get()),
           clipboard(std::move(clipboardOwner), std::move(clipboardReader))

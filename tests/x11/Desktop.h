@@ -21,6 +21,11 @@
 
 struct _XDisplay;
 
+inline void PrintTo(const Point& point, std::ostream* stream)
+{
+    *stream << point.x << ',' << point.y;
+}
+
 namespace desktop {
 
 using programs::Result;

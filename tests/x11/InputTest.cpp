@@ -3,9 +3,11 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 using desktop::BackendTest;
@@ -37,9 +39,7 @@ TEST_F(BackendTest, LeftClickLandsExactlyOnceOnAnotherApplicationsWindow)
     ASSERT_NE(window, 0u);
     const Point center = desktop::WindowCenter(window);
 
-    platform().cursor.SetCursorPos(center.x, center.y);
-    platform().input.LeftButton(true);
-    platform().input.LeftButton(false);
+    platform().input.Click(center.x, center.y);
 
     const QByteArray output = xev.OutputWhen([](const QByteArray& text) { return text.contains("ButtonRelease"); });
     EXPECT_EQ(output.count("ButtonPress event"), 1) << output.toStdString();
@@ -47,6 +47,131 @@ TEST_F(BackendTest, LeftClickLandsExactlyOnceOnAnotherApplicationsWindow)
     const QByteArray place = "root:(" + QByteArray::number(center.x) + ',' + QByteArray::number(center.y) + ')';
     EXPECT_EQ(output.count(place), 2) << output.toStdString();
     EXPECT_TRUE(output.contains("button 1,")) << output.toStdString();
+}
+
+// Windows of the test's own, on a connection of their own, that note where
+// each button press and release happened.
+class ButtonWitness {
+public:
+    struct Event {
+        unsigned long window;
+        bool press;
+        Point at;
+        friend bool operator==(const Event&, const Event&) = default;
+        friend void PrintTo(const Event& event, std::ostream* stream)
+        {
+            *stream << (event.press ? "press" : "release") << " in 0x" << std::hex << event.window << std::dec
+                    << " at ";
+            PrintTo(event.at, stream);
+        }
+    };
+
+    ButtonWitness() : m_display(XOpenDisplay(nullptr)) {}
+    ~ButtonWitness() { XCloseDisplay(m_display); }
+    ButtonWitness(const ButtonWitness&) = delete;
+    ButtonWitness& operator=(const ButtonWitness&) = delete;
+
+    // A window that the window manager frames and focuses on a click, with
+    // its centre; or, with `wholeScreen`, one over the whole screen that the
+    // window manager leaves alone.
+    std::pair<unsigned long, Point> AddWindow(bool wholeScreen = false)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+        attributes.override_redirect = wholeScreen ? True : False;
+        const Screen* screen = DefaultScreenOfDisplay(m_display);
+        const Window window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0,
+                                            wholeScreen ? WidthOfScreen(screen) : 200,
+                                            wholeScreen ? HeightOfScreen(screen) : 150, 0, CopyFromParent,
+                                            InputOutput, CopyFromParent, CWEventMask | CWOverrideRedirect,
+                                            &attributes);
+        XWMHints hints{};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints(m_display, window, &hints);
+        XMapWindow(m_display, window);
+        XSync(m_display, False);
+        Point center;
+        desktop::WaitUntil([&] {
+            XWindowAttributes now;
+            if (!XGetWindowAttributes(m_display, window, &now) || now.map_state != IsViewable)
+                return false;
+            Window child = 0;
+            XTranslateCoordinates(m_display, window, now.root, now.width / 2, now.height / 2, &center.x, &center.y,
+                                  &child);
+            return true;
+        });
+        return {window, center};
+    }
+
+    // The events so far, waiting until there are `count` of them.
+    std::vector<Event> Events(std::size_t count)
+    {
+        desktop::WaitUntil([&] {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == ButtonPress || event.type == ButtonRelease)
+                    m_events.push_back({event.xbutton.window, event.type == ButtonPress,
+                                        {event.xbutton.x_root, event.xbutton.y_root}});
+            }
+            if (m_events.size() >= count)
+                return true;
+            XSync(m_display, False);
+            return false;
+        });
+        return m_events;
+    }
+
+private:
+    Display* m_display;
+    std::vector<Event> m_events;
+};
+
+TEST_F(BackendTest, EveryReleaseLandsWhereItsPressDidAndThePointerComesBack)
+{
+    ButtonWitness witness;
+    const auto [first, firstCenter] = witness.AddWindow();
+    const auto [second, secondCenter] = witness.AddWindow();
+    ASSERT_NE(firstCenter, secondCenter);
+    // Far from both windows, so that a release carried along by the move
+    // back would show.
+    const Point rest{1200, 1000};
+    platform().cursor.SetCursorPos(rest.x, rest.y);
+
+    // Two clicks into each window in turn: the first of each pair goes to a
+    // window without the focus, which the window manager's click-to-focus
+    // grab holds up; the second to the focused one.
+    constexpr int Clicks = 60;
+    std::vector<ButtonWitness::Event> expected;
+    for (int i = 0; i < Clicks; ++i) {
+        const bool toFirst = i / 2 % 2 == 0;
+        const Point at = toFirst ? firstCenter : secondCenter;
+        platform().input.Click(at.x, at.y);
+        EXPECT_EQ(platform().cursor.GetCursorPos(), rest) << "after click " << i;
+        for (const bool press : {true, false})
+            expected.push_back({toFirst ? first : second, press, at});
+    }
+
+    EXPECT_EQ(witness.Events(expected.size()), expected);
+}
+
+TEST_F(BackendTest, PositionsBeyondTheProtocolRangeClickAtTheScreenEdge)
+{
+    ButtonWitness witness;
+    const auto [window, center] = witness.AddWindow(true);
+    platform().cursor.SetCursorPos(center.x, center.y);
+
+    // In 16 bits these would be 100,200 and -100,-200.
+    platform().input.Click(65636, 65736);
+    platform().input.Click(-65636, -65736);
+
+    EXPECT_EQ(witness.Events(4), (std::vector<ButtonWitness::Event>{{window, true, {1279, 1023}},
+                                                                     {window, false, {1279, 1023}},
+                                                                     {window, true, {0, 0}},
+                                                                     {window, false, {0, 0}}}));
+    platform().cursor.SetCursorPos(65636, 65736);
+    EXPECT_EQ(platform().cursor.GetCursorPos(), (Point{1279, 1023}));
 }
 
 class KeysTest : public BackendTest {
