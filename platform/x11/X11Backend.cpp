@@ -79,9 +79,3 @@ Platform X11Backend::platform()
     Services& s = *m_services;
     return {s.cursor, s.input, s.clipboard, s.keys, s.windows, s.clock, s.folders};
 }
-
-bool IsWaylandSession()
-{
-    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-           || qEnvironmentVariable("XDG_SESSION_TYPE").compare(u"wayland", Qt::CaseInsensitive) == 0;
-}

@@ -34,7 +34,3 @@ struct X11Backend::Opened {
     std::unique_ptr<X11Backend> backend;
     QString error;
 };
-
-// Whether the desktop session is a Wayland one. There the program talks to
-// XWayland: clicks, keys and the cursor position reach X11 windows only.
-bool IsWaylandSession();

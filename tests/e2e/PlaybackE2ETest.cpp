@@ -1,5 +1,6 @@
 // The real program plays its rows back into a real application: zenity entry
 // dialogs get clicked, pasted into and confirmed, and say what they got.
+#include "EntryDialog.h"
 #include "OrvantaProcess.h"
 
 #include "IniFile.h"
@@ -13,73 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// xdotool's getwindowgeometry counts the frame of a reparenting window
-// manager twice; xwininfo reports the client area where it really is.
-e2e::Geometry ClientGeometry(const QString& window)
-{
-    const QString info = e2e::Run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto value = [&](const QString& key) {
-        const QRegularExpressionMatch m = QRegularExpression(key + u":\\s*(-?\\d+)"_s).match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return {value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
-            value(u"Height"_s)};
-}
-
-QString PositionText(int x, int y)
-{
-    return u"X:%1Y:%2"_s.arg(x).arg(y);
-}
-
-// A zenity entry dialog placed at a known spot of the screen.
-class EntryDialog {
-public:
-    EntryDialog(const QString& title, int left, int top)
-    {
-        m_process.start(u"zenity"_s, {u"--entry"_s, u"--title="_s + title, u"--text=Eingabe"_s});
-        e2e::WaitUntil([&] {
-            m_window = e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u'^' + title + u'$'})
-                           .section(u'\n', 0, 0);
-            return !m_window.isEmpty();
-        }, 10000);
-        if (m_window.isEmpty())
-            return;
-        // Not with --sync: xdotool waits forever when its idea of the place
-        // does not change. The client area lies inside the frame.
-        e2e::Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
-        e2e::WaitUntil([&] {
-            m_client = ClientGeometry(m_window);
-            return m_client.x >= left && m_client.x < left + 10 && m_client.y > top && m_client.y < top + 40;
-        });
-    }
-    ~EntryDialog()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool Shown() const { return !m_window.isEmpty() && m_client.width > 0 && m_client.y > 0; }
-    // The text field, below the prompt; OK, the right one of the two buttons
-    // at the bottom.
-    QString Entry() const { return PositionText(m_client.x + m_client.width / 2, m_client.y + 53); }
-    QString Ok() const { return PositionText(m_client.x + m_client.width - 50, m_client.y + m_client.height - 25); }
-    const QString& Window() const { return m_window; }
-
-    // What zenity printed once its dialog has been confirmed.
-    QString Result(int timeoutMs = 10000)
-    {
-        if (!m_process.waitForFinished(timeoutMs) || m_process.exitCode() != 0)
-            return u"(not confirmed)"_s;
-        return QString::fromUtf8(m_process.readAllStandardOutput());
-    }
-
-private:
-    QProcess m_process;
-    QString m_window;
-    e2e::Geometry m_client;
-};
+using e2e::ClientGeometry;
+using e2e::EntryDialog;
 
 class PlaybackE2E : public ::testing::Test {
 protected:

@@ -82,30 +82,6 @@ TEST(OpenTest, ServerWithoutXtestIsRefused)
     EXPECT_TRUE(opened.error.contains(u"lacks the XTEST extension")) << opened.error.toStdString();
 }
 
-struct Session {
-    std::optional<QByteArray> waylandDisplay;
-    std::optional<QByteArray> sessionType;
-    bool wayland;
-};
-
-class WaylandSessionTest : public testing::TestWithParam<Session> {};
-
-TEST_P(WaylandSessionTest, FollowsTheSessionVariables)
-{
-    const Session& session = GetParam();
-    ScopedEnv waylandDisplay("WAYLAND_DISPLAY", session.waylandDisplay);
-    ScopedEnv sessionType("XDG_SESSION_TYPE", session.sessionType);
-
-    EXPECT_EQ(IsWaylandSession(), session.wayland);
-}
-
-INSTANTIATE_TEST_SUITE_P(Variables, WaylandSessionTest,
-                         testing::Values(Session{QByteArray("wayland-0"), std::nullopt, true},
-                                         Session{QByteArray("wayland-0"), QByteArray("x11"), true},
-                                         Session{std::nullopt, QByteArray("wayland"), true},
-                                         Session{std::nullopt, QByteArray("x11"), false},
-                                         Session{std::nullopt, std::nullopt, false}));
-
 class CursorTest : public BackendTest, public testing::WithParamInterface<Point> {};
 
 TEST_P(CursorTest, MovesThePointerThatOthersSee)

@@ -1,0 +1,64 @@
+#include "EntryDialog.h"
+
+#include "Programs.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace e2e {
+
+Geometry ClientGeometry(const QString& window)
+{
+    const QString info = Run(u"xwininfo"_s, {u"-id"_s, window});
+    const auto value = [&](const QString& key) {
+        const QRegularExpressionMatch m = QRegularExpression(key + u":\\s*(-?\\d+)"_s).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
+            value(u"Height"_s)};
+}
+
+QString PositionText(int x, int y)
+{
+    return u"X:%1Y:%2"_s.arg(x).arg(y);
+}
+
+EntryDialog::EntryDialog(const QString& title, int left, int top)
+{
+    m_process.start(u"zenity"_s, {u"--entry"_s, u"--title="_s + title, u"--text=Eingabe"_s});
+    WaitUntil([&] {
+        m_window = Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u'^' + title + u'$'}).section(u'\n', 0, 0);
+        return !m_window.isEmpty();
+    }, 10000);
+    if (m_window.isEmpty())
+        return;
+    // Not with --sync: xdotool waits forever when its idea of the place
+    // does not change. The client area lies inside the frame. Sway moves
+    // an Xwayland window only on its own command.
+    if (qEnvironmentVariableIsSet("SWAYSOCK"))
+        programs::Run(u"swaymsg"_s, {u"[title=\"^%1$\"] move position %2 %3"_s.arg(title).arg(left).arg(top)});
+    else
+        Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
+    WaitUntil([&] {
+        m_client = ClientGeometry(m_window);
+        return m_client.x >= left && m_client.x < left + 10 && m_client.y > top && m_client.y < top + 40;
+    });
+}
+
+EntryDialog::~EntryDialog()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString EntryDialog::Result(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitCode() != 0)
+        return u"(not confirmed)"_s;
+    return QString::fromUtf8(m_process.readAllStandardOutput());
+}
+
+} // namespace e2e

@@ -1,0 +1,101 @@
+#include "UserInput.h"
+
+#include "Programs.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A virtual pointer of mutter's remote-desktop session. Its absolute motion
+// needs a screen-cast stream; relative motion does not, and mutter clamps it
+// to the screen, so a long move to the top-left corner gives a known start.
+class MutterInput final : public UserInput {
+public:
+    bool Open(QString& error)
+    {
+        QDBusInterface desktop(u"org.gnome.Mutter.RemoteDesktop"_s, u"/org/gnome/Mutter/RemoteDesktop"_s,
+                               u"org.gnome.Mutter.RemoteDesktop"_s, m_bus);
+        const QDBusReply<QDBusObjectPath> created = desktop.call(u"CreateSession"_s);
+        if (!created.isValid()) {
+            error = u"mutter's remote desktop: "_s + created.error().message();
+            return false;
+        }
+        m_session = std::make_unique<QDBusInterface>(u"org.gnome.Mutter.RemoteDesktop"_s, created.value().path(),
+                                                     u"org.gnome.Mutter.RemoteDesktop.Session"_s, m_bus);
+        if (!Call(u"Start"_s, {}, error))
+            return false;
+        return Call(u"NotifyPointerMotionRelative"_s, {-100000.0, -100000.0}, error);
+    }
+
+    void MoveTo(int x, int y) override
+    {
+        QString error;
+        Call(u"NotifyPointerMotionRelative"_s, {double(x - m_x), double(y - m_y)}, error);
+        m_x = x;
+        m_y = y;
+    }
+
+    void LeftButton(bool down) override
+    {
+        constexpr int kButtonLeft = 0x110; // BTN_LEFT of the Linux input codes
+        QString error;
+        Call(u"NotifyPointerButton"_s, {kButtonLeft, down}, error);
+    }
+
+private:
+    bool Call(const QString& method, const QVariantList& arguments, QString& error)
+    {
+        const QDBusMessage reply = m_session->callWithArgumentList(QDBus::Block, method, arguments);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            error = method + u": "_s + reply.errorMessage();
+            return false;
+        }
+        return true;
+    }
+
+    QDBusConnection m_bus = QDBusConnection::sessionBus();
+    std::unique_ptr<QDBusInterface> m_session;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// Sway's seat commands act as its own pointer would.
+class SwayInput final : public UserInput {
+public:
+    void MoveTo(int x, int y) override { Seat({u"cursor"_s, u"set"_s, QString::number(x), QString::number(y)}); }
+    void LeftButton(bool down) override
+    {
+        Seat({u"cursor"_s, down ? u"press"_s : u"release"_s, u"button1"_s});
+    }
+
+private:
+    static void Seat(const QStringList& command) { programs::Run(u"swaymsg"_s, QStringList{u"seat"_s, u"-"_s} + command); }
+};
+
+} // namespace
+
+std::unique_ptr<UserInput> UserInput::ForSession(QString& error)
+{
+    if (qEnvironmentVariableIsSet("SWAYSOCK"))
+        return std::make_unique<SwayInput>();
+    auto mutter = std::make_unique<MutterInput>();
+    if (!mutter->Open(error))
+        return nullptr;
+    return mutter;
+}
+
+void UserInput::Click(int times)
+{
+    for (int i = 0; i < times; ++i) {
+        LeftButton(true);
+        LeftButton(false);
+        // Apart enough for two clicks, close enough for a double-click.
+        QThread::msleep(60);
+    }
+}

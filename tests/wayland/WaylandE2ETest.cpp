@@ -1,0 +1,121 @@
+// The real program in a Wayland session (tests/with-wayland.sh: headless
+// mutter or sway, with Xwayland), used as a person would: the pointer moves
+// and clicks through the compositor's own input. Two X11 dialogs are recorded
+// through the program's window, and a run pastes each row's own message
+// into its own dialog, although the program's clicks, made through Xwayland,
+// move no keyboard focus of the compositor.
+#include "EntryDialog.h"
+#include "OrvantaProcess.h"
+#include "UserInput.h"
+
+#include "IniFile.h"
+#include "ListFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::pair<int, int> Point(const QString& positionText)
+{
+    const QStringList parts = positionText.mid(2).split(u"Y:"_s);
+    return {parts.value(0).toInt(), parts.value(1).toInt()};
+}
+
+class WaylandE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        user = UserInput::ForSession(error);
+        ASSERT_TRUE(user) << error.toStdString();
+    }
+
+    // Rows with their messages and the click on OK, but no recorded target
+    // yet; the window opens at the top-left corner, the dialogs lie below.
+    void WriteSettings(const ListRows& rows)
+    {
+        const QString folder = orvanta.SettingsFolder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
+        IniFile ini(folder + u"Einstellungen.ini"_s);
+        ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, 300);
+        ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
+        ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 0);
+        ini.UpdateFile();
+    }
+
+    void ClickAt(std::pair<int, int> place, int times = 1)
+    {
+        user->MoveTo(place.first, place.second);
+        // Xwayland learns of the move from the compositor.
+        e2e::WaitUntil([&] { return e2e::PointerPosition() == place; }, 2000);
+        user->Click(times);
+    }
+
+    bool InRecordingView(bool recording)
+    {
+        return e2e::WaitUntil([&] { return (e2e::WindowGeometry(orvanta.Window()).width == 140) == recording; });
+    }
+
+    // A double-click on the row's empty "Click 1" cell, then a click into
+    // the dialog's text field. The table lies at 16, 16 with a one-pixel
+    // border, its header and each row are 15 pixels high, and "Click 1"
+    // follows "Nummer", each as wide as the settings say.
+    void Record(int row, const e2e::EntryDialog& dialog)
+    {
+        const IniFile settings(orvanta.SettingsFolder() + u"Einstellungen.ini"_s);
+        const int nummer = settings.ReadInteger(u"Tabelle"_s, u"TabelleFensterNummer Breite"_s, 0);
+        const int click1 = settings.ReadInteger(u"Tabelle"_s, u"TabelleFensterClick1 Breite"_s, 0);
+        const e2e::Geometry client = e2e::WindowGeometry(orvanta.Window());
+        ClickAt({client.x + 17 + nummer + click1 / 2, client.y + 16 + 1 + 15 + 7 + 15 * row}, 2);
+        ASSERT_TRUE(InRecordingView(true));
+        // The recording follows the pointer into the dialog; the click there
+        // ends it.
+        const std::pair<int, int> entry = Point(dialog.Entry());
+        user->MoveTo(entry.first - 20, entry.second);
+        QThread::msleep(200);
+        ClickAt(entry);
+        ASSERT_TRUE(InRecordingView(false));
+    }
+
+    std::unique_ptr<UserInput> user;
+    e2e::OrvantaProcess orvanta;
+};
+
+TEST_F(WaylandE2E, RecordedX11DialogsEachGetTheirOwnRowsMessage)
+{
+    // Below the program's window, wherever the compositor puts that.
+    e2e::EntryDialog first(u"Ziel A"_s, 100, 800);
+    e2e::EntryDialog second(u"Ziel B"_s, 900, 800);
+    ASSERT_TRUE(first.Shown() && second.Shown());
+    WriteSettings({{u"1"_s, {}, {}, first.Ok(), {}, {}, u"Erste Nachricht"_s, u"True"_s},
+                   {u"2"_s, {}, {}, second.Ok(), {}, {}, u"Zweite Nachricht"_s, u"True"_s}});
+    ASSERT_FALSE(orvanta.Start().isEmpty());
+
+    Record(0, first);
+    Record(1, second);
+    // "Start", 105 x 88 at 16, 349 of the full view designed 1002 x 474,
+    // keeps its distance to the bottom edge.
+    const e2e::Geometry client = e2e::WindowGeometry(orvanta.Window());
+    ClickAt({client.x + 16 + 52, client.y + 349 + client.height - 474 + 44});
+
+    EXPECT_EQ(first.Result(), u"Erste Nachricht\n"_s);
+    EXPECT_EQ(second.Result(), u"Zweite Nachricht\n"_s);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The D-Bus connection to mutter wants an application object; zenity
+    // shall open X11 windows.
+    QCoreApplication app(argc, argv);
+    qputenv("GDK_BACKEND", "x11");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

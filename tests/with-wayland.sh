@@ -1,0 +1,111 @@
+#!/bin/bash
+# Runs a command inside a private headless Wayland session with Xwayland:
+#   with-wayland.sh mutter COMMAND...   GNOME's compositor, on a private
+#                                       session bus (its remote-desktop
+#                                       interface stands in for the user)
+#   with-wayland.sh sway COMMAND...     sway, set to focus windows that ask
+#                                       to be activated
+# The command gets DISPLAY (Xwayland), WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
+# XDG_SESSION_TYPE and XDG_CURRENT_DESKTOP as in a real session (and
+# SWAYSOCK under sway). Exits with the command's exit code; the compositor
+# and its private folders go away however the script ends.
+set -u
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 mutter|sway COMMAND [ARGS...]" >&2
+    exit 2
+fi
+compositor=$1
+shift
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-wayland.XXXXXX") || exit 2
+compositor_pid=
+
+cleanup() {
+    [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_SESSION_TYPE=wayland
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+socket="orvanta-$$"
+
+# wait_for NAME CHECK...: polls CHECK for twenty seconds while the compositor
+# lives; fails the script, showing its log, when it never holds.
+wait_for() {
+    local name=$1
+    shift
+    for _ in $(seq 400); do
+        "$@" && return 0
+        kill -0 "$compositor_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "$0: $name did not start" >&2
+    cat "$workdir/compositor.log" >&2
+    exit 2
+}
+# Where the compositor's child writes the display names; sway's child may
+# write only into the runtime folder.
+session="$XDG_RUNTIME_DIR/session"
+written() { [ -s "$session" ]; }
+
+case $compositor in
+mutter)
+    export XDG_CURRENT_DESKTOP=GNOME
+    # Mutter hands its child the display names and the X authority; the child writes them down
+    # and lives as long as the folder, mutter as long as its child.
+    dbus-run-session -- mutter --headless --wayland --virtual-monitor 1600x1000 --wayland-display="$socket" \
+        -- sh -c 'echo "$DISPLAY $XAUTHORITY $DBUS_SESSION_BUS_ADDRESS $PPID" > "$0"; while [ -e "$0" ]; do sleep 0.2; done' \
+        "$session" >"$workdir/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for mutter written
+    read -r display XAUTHORITY DBUS_SESSION_BUS_ADDRESS compositor_pid <"$session"
+    export XAUTHORITY DBUS_SESSION_BUS_ADDRESS
+    ;;
+sway)
+    export XDG_CURRENT_DESKTOP=sway
+    # Sway refuses to run as root: then it runs as nobody, and Xwayland lets
+    # this user in.
+    run_as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        chmod 755 "$workdir"
+        chown nobody:nogroup "$XDG_RUNTIME_DIR"
+    fi
+    cat >"$workdir/sway.cfg" <<CONFIG
+xwayland enable
+focus_on_window_activation focus
+for_window [instance="orvanta"] floating enable
+output HEADLESS-1 resolution 1600x1000
+exec xhost +si:localuser:$(id -un) >/dev/null && echo "\$DISPLAY" > $session
+CONFIG
+    chmod 644 "$workdir/sway.cfg"
+    HOME="$workdir" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${run_as[@]}" sway --config "$workdir/sway.cfg" >"$workdir/compositor.log" 2>&1 &
+    compositor_pid=$!
+    wait_for sway written
+    read -r display <"$session"
+    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+    export SWAYSOCK
+    ;;
+*)
+    echo "$0: unknown compositor $compositor" >&2
+    exit 2
+    ;;
+esac
+
+export DISPLAY=$display
+export WAYLAND_DISPLAY=$socket
+[ "$compositor" = sway ] && WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-*.lock)" .lock)
+# Xwayland is ready once the window manager announces itself there.
+wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for "the window manager of Xwayland" wm_announced
+
+"$@"
+exit $?
