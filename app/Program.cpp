@@ -19,7 +19,7 @@ std::optional<int> PrepareProgram(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     QCoreApplication::setOrganizationName(u"Orvanta"_s);
     // The menu entry's name, by which Wayland compositors and desktop portals
-    // match windows to it; X11 window managers match WM_CLASS to the entry's
+    // match windows to it; X window managers match WM_CLASS to the entry's
     // StartupWMClass instead.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
 
