@@ -2,8 +2,8 @@
 # ./build.sh run   installs what is missing, builds and starts Orvanta
 # ./build.sh test  installs what is missing, builds and runs every test,
 #                  installs the Debian package, starts and removes it,
-#                  then again under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                  the threaded suites under ThreadSanitizer,
+#                  then again under AddressSanitizer (with LeakSanitizer) and
+#                  UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer,
 #                  then the fuzz targets for a bounded time
 # ./build.sh package  builds the Debian package orvanta_VERSION_ARCH.deb here
 set -euo pipefail
@@ -65,7 +65,8 @@ test)
     package
     "${sudo[@]}" tests/package-test.sh orvanta_*.deb
     build build-sanitize -DORVANTA_SANITIZE=ON
-    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
+    # LeakSanitizer included: no suite leaks, the toolkit's leaks neither.
+    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
     # The suites whose code runs threads of its own (the clipboard, the
     # motion watch), built and run alone under ThreadSanitizer. The tests'
     # witnesses are started with fork and exec from a threaded process. One
