@@ -66,7 +66,7 @@ public:
         }
     };
 
-    ButtonWitness() : m_display(XOpenDisplay(nullptr)) {}
+    explicit ButtonWitness(const char* display = nullptr) : m_display(XOpenDisplay(display)) {}
     ~ButtonWitness() { XCloseDisplay(m_display); }
     ButtonWitness(const ButtonWitness&) = delete;
     ButtonWitness& operator=(const ButtonWitness&) = delete;
@@ -172,6 +172,42 @@ TEST_F(BackendTest, PositionsBeyondTheProtocolRangeClickAtTheScreenEdge)
                                                                      {window, false, {0, 0}}}));
     platform().cursor.SetCursorPos(65636, 65736);
     EXPECT_EQ(platform().cursor.GetCursorPos(), (Point{1279, 1023}));
+}
+
+// Classic Xinerama: two X screens side by side joined into one root, on a
+// nested server of the test's own.
+TEST(XineramaTest, ClicksAndMovesReachTheScreenThatHoldsThePosition)
+{
+    Witness xephyr(QStringLiteral("Xephyr"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("+xinerama"),
+                                              QStringLiteral("-screen"), QStringLiteral("640x480"), QStringLiteral("-screen"),
+                                              QStringLiteral("640x480"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const QByteArray display =
+        ':' + xephyr.OutputWhen([](const QByteArray& text) { return text.endsWith('\n'); }).trimmed();
+    X11Backend::Opened opened = X11Backend::Open(display);
+    ASSERT_TRUE(opened.backend) << opened.error.toStdString();
+    const Platform platform = opened.backend->platform();
+    ButtonWitness witness(display.constData());
+    const auto [window, center] = witness.AddWindow(true);
+    ASSERT_EQ(center, (Point{640, 240}));
+
+    // Across to the second screen and back, and off both to the nearest.
+    const std::pair<Point, Point> moves[] = {{{100, 100}, {100, 100}}, {{1000, 200}, {1000, 200}},
+                                             {{700, 400}, {700, 400}}, {{10, 470}, {10, 470}},
+                                             {{2000, 100}, {1279, 100}}, {{-50, 700}, {0, 479}}};
+    for (const auto& [to, landed] : moves) {
+        platform.cursor.SetCursorPos(to.x, to.y);
+        EXPECT_EQ(platform.cursor.GetCursorPos(), landed);
+    }
+    platform.cursor.SetCursorPos(100, 100);
+    platform.input.Click(1000, 200);
+    EXPECT_EQ(platform.cursor.GetCursorPos(), (Point{100, 100}));
+    platform.cursor.SetCursorPos(1200, 50);
+    platform.input.Click(30, 40);
+    EXPECT_EQ(platform.cursor.GetCursorPos(), (Point{1200, 50}));
+    EXPECT_EQ(witness.Events(4), (std::vector<ButtonWitness::Event>{{window, true, {1000, 200}},
+                                                                     {window, false, {1000, 200}},
+                                                                     {window, true, {30, 40}},
+                                                                     {window, false, {30, 40}}}));
 }
 
 class KeysTest : public BackendTest {
