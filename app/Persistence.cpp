@@ -13,6 +13,9 @@ namespace {
 const QString SettingsFile = u"Einstellungen.ini"_s;
 const QString WindowListFile = u"FensterPositionen.txt"_s;
 const QString ProfileListFile = u"Profile.txt"_s;
+// The fail-safe switch has no control; it lives in a section of its own.
+const QString PlaybackSection = u"Wiedergabe"_s;
+const QString FailSafeKey = u"AbbruchDurchBenutzereingabe"_s;
 
 void saveTable(const TreeList& table, const QString& path)
 {
@@ -65,6 +68,7 @@ void TForm1::LoadSettings()
             LoadColumnLayout(*table, ini);
     }
     LoadListFiles();
+    m_failSafe = ini.ReadBool(PlaybackSection, FailSafeKey, true);
     SetHeight(ini.ReadInteger(u"Hauptfenster"_s, u"Height"_s, 462));
     SetTop(ini.ReadInteger(u"Hauptfenster"_s, u"Top"_s, 100));
     SetLeft(ini.ReadInteger(u"Hauptfenster"_s, u"Left"_s, 350));
@@ -113,6 +117,7 @@ void TForm1::SaveSettings()
             SaveColumnLayout(*table, ini);
     }
     SaveListFiles();
+    ini.WriteBool(PlaybackSection, FailSafeKey, m_failSafe);
     ini.WriteInteger(u"Hauptfenster"_s, u"Height"_s, Height());
     ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, Top());
     ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, Left());

@@ -56,7 +56,7 @@ void TForm1::CloseRecordingView()
 void TForm1::Btn_StopAufnahmeClick()
 {
     AufnahmeLaeuft = false;
-    Pause(m_app, m_platform.clock, 30);
+    Pause(m_platform.clock, 30);
     const TreeListColumn* column = TabelleFenster.FocusedColumn();
     if (column)
         SetCellText(TabelleFenster.FocusedNode(), *column, QString());
@@ -68,8 +68,8 @@ void TForm1::ApplicationDeactivate()
     if (!AufnahmeLaeuft)
         return;
     AufnahmeLaeuft = false;
-    Pause(m_app, m_platform.clock, 100);
+    Pause(m_platform.clock, 100);
     m_platform.windows.SetForegroundWindow(Handle());
-    Pause(m_app, m_platform.clock, 100);
+    Pause(m_platform.clock, 100);
     m_platform.windows.SetForegroundWindow(Handle());
 }

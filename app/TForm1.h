@@ -138,6 +138,9 @@ private:
     void MouseClickAt(int x, int y);
     void PasteText(const QString& text);
     void Wait();
+    // Ends the run when the user has stopped it.
+    void StopPoint();
+    void RunRows();
     void SetStartCaptions(const QString& caption);
     // The position clicked; none when the cell is empty.
     std::optional<Point> ClickStep(int row, const TreeListColumn& column);
@@ -157,4 +160,8 @@ private:
     Platform m_platform;
     // What the user is told once the window is shown.
     QStringList m_unreadFiles;
+    // Whether the user's own mouse and keyboard stop a run.
+    bool m_failSafe = true;
+    // Runs going on, nested ones included.
+    int m_runs = 0;
 };

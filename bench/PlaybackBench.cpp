@@ -58,24 +58,34 @@ double Percentile(std::vector<double> values, double p)
     return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-void BenchPause(Application& app)
+void BenchPause()
 {
     MonotonicClock clock;
-    std::printf("Pause(n): overshoot beyond n in ms, processor time per second of waiting\n");
+    std::printf("Pause(n): overshoot beyond n in ms (goals: median <= 0.2, p99 <= 1), processor time while waiting "
+                "(goal: <= 0.5 %% of a core)\n");
+    std::vector<double> all;
+    double cpuAll = 0;
+    double wallAll = 0;
     for (const auto& [ms, count] : {std::pair{1u, 300}, std::pair{10u, 300}, std::pair{100u, 50}}) {
         std::vector<double> overshoot;
         const double cpuStart = ProcessCpuSeconds();
         const Clock::time_point seriesStart = Clock::now();
         for (int i = 0; i < count; ++i) {
             const Clock::time_point start = Clock::now();
-            Pause(app, clock, ms);
+            Pause(clock, ms);
             overshoot.push_back(MsSince(start) - ms);
         }
-        const double cpuMsPerSecond = (ProcessCpuSeconds() - cpuStart) * 1000.0 / (MsSince(seriesStart) / 1000.0);
-        std::printf("  n = %3u ms, %3d waits: median %+.3f, p99 %+.3f, max %+.3f; %.1f ms CPU per s\n", ms, count,
+        const double cpu = ProcessCpuSeconds() - cpuStart;
+        const double wall = MsSince(seriesStart) / 1000.0;
+        std::printf("  n = %3u ms, %3d waits: median %+.3f, p99 %+.3f, max %+.3f; %.2f %% of a core\n", ms, count,
                     Percentile(overshoot, 0.5), Percentile(overshoot, 0.99),
-                    *std::max_element(overshoot.begin(), overshoot.end()), cpuMsPerSecond);
+                    *std::max_element(overshoot.begin(), overshoot.end()), cpu / wall * 100.0);
+        all.insert(all.end(), overshoot.begin(), overshoot.end());
+        cpuAll += cpu;
+        wallAll += wall;
     }
+    std::printf("  all %zu waits: median %+.3f, p99 %+.3f; %.2f %% of a core\n", all.size(), Percentile(all, 0.5),
+                Percentile(all, 0.99), cpuAll / wallAll * 100.0);
 }
 
 void FillTable(TForm1& form, int rows, bool withClicks)
@@ -209,7 +219,7 @@ int main(int argc, char** argv)
     Application app;
     app.ShowError = [](const QString& text) { std::fprintf(stderr, "error: %s\n", qPrintable(text)); };
 
-    BenchPause(app);
+    BenchPause();
     BenchRunOnFake(app, folder.path());
     if (x11.backend) {
         BenchRunOnX11(app, x11.backend->platform());

@@ -107,6 +107,24 @@ public:
     virtual std::uint32_t TickCount() = 0;
     // Blocks the calling thread; nothing is dispatched meanwhile.
     virtual void Sleep(std::uint32_t ms) = 0;
+    // Waits on the user-interface thread's event loop until a message comes
+    // or ms have passed, whichever is first, and handles what came. A quit
+    // request is only noted. A stop (IStopSignal) counts as a message.
+    virtual void WaitForMessages(std::uint32_t ms) = 0;
+};
+
+// The user's way out of a run: from Arm to Disarm the stop keys (Escape and
+// Pause) are taken from every application; with the fail-safe, any move or
+// key of the user's own mouse or keyboard stops too, while the input we
+// synthesise never does.
+class IStopSignal {
+public:
+    virtual ~IStopSignal() = default;
+    // Forgets an earlier stop.
+    virtual void Arm(bool failSafe) = 0;
+    virtual void Disarm() = 0;
+    // Whether a stop came since Arm.
+    virtual bool Stopped() = 0;
 };
 
 class IFolders {
@@ -125,4 +143,5 @@ struct Platform {
     IWindowSystem& windows;
     IClock& clock;
     IFolders& folders;
+    IStopSignal& stop;
 };

@@ -45,6 +45,8 @@ inline const char* const DefaultSettings =
     "[Checkboxen]\n"
     "Check_ImmerImVordergrund=0\n"
     "CheckMinimiert=0\n"
+    "[Wiedergabe]\n"
+    "AbbruchDurchBenutzereingabe=1\n"
     "[Hauptfenster]\n"
     "Height=462\n"
     "Top=100\n"

@@ -132,7 +132,7 @@ TEST_F(ErrorBoundaryTest, AnErrorDuringAPauseIsShownAndThePauseRunsItsFullTime)
     outer.OnClick = [&] {
         QTimer::singleShot(0, inner.Widget(), [&] { inner.Click(); });
         const std::uint32_t start = fake.ticks;
-        Pause(app, fake, 50);
+        Pause(fake, 50);
         steps.append(u"waited "_s + QString::number(fake.ticks - start) + u", shown: "_s + errors.join(u'|'));
     };
     outer.Click();

@@ -32,11 +32,9 @@ public:
     void OnCall(const QString& call)
     {
         NoteCaption();
-        if (call == u"Sleep 1"_s) {
-            ++m_sleeps;
-            return;
-        }
-        if (!call.startsWith(u"WindowAt"_s) && !call.startsWith(u"IsActiveWindow"_s))
+        if (call == u"Wait %1"_s.arg(m_waitMs))
+            Add(u"wait"_s);
+        else if (!call.startsWith(u"WindowAt"_s) && !call.startsWith(u"IsActiveWindow"_s))
             Add(call);
     }
 
@@ -44,7 +42,6 @@ public:
     QStringList Finish()
     {
         NoteCaption();
-        FlushSleeps();
         return std::exchange(m_lines, {});
     }
 
@@ -72,29 +69,13 @@ private:
             Add(u"compact button reads "_s + m_form.Btn_StartMinimiert.Caption());
     }
 
-    void Add(const QString& line)
-    {
-        FlushSleeps();
-        m_lines.append(line);
-    }
-
-    void FlushSleeps()
-    {
-        const int sleeps = std::exchange(m_sleeps, 0);
-        if (sleeps > 0 && m_waitMs > 0 && sleeps % m_waitMs == 0) {
-            for (int i = 0; i < sleeps / m_waitMs; ++i)
-                m_lines.append(u"wait"_s);
-        } else if (sleeps > 0) {
-            m_lines.append(u"Sleep 1 x%1"_s.arg(sleeps));
-        }
-    }
+    void Add(const QString& line) { m_lines.append(line); }
 
     TForm1& m_form;
     FakePlatform& m_fake;
     int m_waitMs;
     QString m_caption;
     QString m_seenLog;
-    int m_sleeps = 0;
     QStringList m_lines;
 };
 
@@ -207,9 +188,8 @@ TEST_F(PlaybackTest, ClickIsOneOperationWithTheCursorBackAndThePasteFourKeysInOr
 {
     AddRow(u"1"_s, u"Grüße 😀"_s, {u"X:-10Y:20"_s});
     Run();
-    const QStringList expected = {u"Click -10 20"_s, u"Sleep 1"_s, u"Sleep 1"_s, u"WindowAt -10 20"_s,
-                                  u"SetText Grüße 😀"_s, u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s, u"Sleep 1"_s, u"Sleep 1"_s,
-                                  u"Sleep 1"_s, u"Sleep 1"_s};
+    const QStringList expected = {u"Click -10 20"_s, u"Wait 2"_s, u"WindowAt -10 20"_s, u"SetText Grüße 😀"_s,
+                                  u"Sleep 30"_s, u"ExpectPaste"_s, Keys, u"WaitForPaste"_s, u"Wait 2"_s, u"Wait 2"_s};
     EXPECT_EQ(fake.calls, expected);
     EXPECT_EQ(fake.cursor, (Point{5, 6}));
     EXPECT_EQ(fake.clipboardText, u"Grüße 😀"_s);
@@ -339,13 +319,13 @@ TEST_F(PlaybackTest, WaitTimeChangedDuringARunAppliesFromTheNextWait)
 {
     AddRow(u"1"_s, u"a"_s, {u"X:1Y:1"_s});
     during = [this](const QString& call) {
-        if (call == u"Sleep 1"_s)
+        if (call.startsWith(u"Wait "_s))
             f->EditSpinWartezeit.SetValue(3);
     };
     Run();
     // Click wait 2, paste wait 3, end of row 3.
-    EXPECT_EQ(fake.calls.mid(1).join(u','), u"Sleep 1,Sleep 1,WindowAt 1 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys + u",WaitForPaste"_s +
-                                                 u",Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1,Sleep 1"_s);
+    EXPECT_EQ(fake.calls.mid(1).join(u','), u"Wait 2,WindowAt 1 1,SetText a,Sleep 30,ExpectPaste,"_s + Keys +
+                                                 u",WaitForPaste,Wait 3,Wait 3"_s);
 }
 
 TEST_F(PlaybackTest, PriceRangeChangedDuringARunAppliesFromTheNextRow)
@@ -455,7 +435,7 @@ TEST_F(PlaybackTest, RowsDeletedDuringARunShiftLaterIndicesAndTheEndStopsTheRun)
     for (const QString& number : {u"1"_s, u"2"_s, u"3"_s})
         AddRow(number, number, {u"X:1Y:" + number});
     during = [this](const QString& call) {
-        if (call == u"Sleep 1"_s && f->TabelleFenster.Count() == 3)
+        if (call.startsWith(u"Wait "_s) && f->TabelleFenster.Count() == 3)
             f->TabelleFenster.Items(0)->Delete();
     };
     // Row 1's later cells are read from what now stands at index 0 (row 2,
@@ -474,22 +454,21 @@ TEST_F(PlaybackTest, StartPressedDuringAWaitRunsACompletePassFirst)
     ASSERT_EQ(pass, RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s) + RowEnd + RowStart(u"2"_s) +
                         ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd);
 
-    // Pressed in the first sleep of the wait after row 1's paste: the pump
-    // of the following sleep runs the whole second pass.
+    // Pressed during the wait after row 1's paste: the wait handles it, and
+    // the whole second pass runs inside.
     bool pressed = false;
     during = [&](const QString& call) {
-        if (!pressed && call == u"Sleep 1"_s && fake.calls.size() > 1 && fake.calls[fake.calls.size() - 2] == u"WaitForPaste"_s) {
+        if (!pressed && call.startsWith(u"Wait "_s) && fake.calls.size() > 1 &&
+            fake.calls[fake.calls.size() - 2] == u"WaitForPaste"_s) {
             pressed = true;
             QMetaObject::invokeMethod(qApp, [this] { f->Btn_StartMinimiert.Click(); }, Qt::QueuedConnection);
         }
     };
     const QStringList nested = Run();
-    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 7) +
-                                    QStringList{u"Sleep 1 x1"_s};
-    // The first run resumes: the second sleep of its wait ends the wait,
-    // the wait at the row's end follows, and its next step replaces "Start".
-    const QStringList afterPass = QStringList{u"Sleep 1 x3"_s} + RowStart(u"2"_s) + ClickSteps(1, 2, 2) +
-                                  PasteSteps(u"b"_s) + RowEnd + RunEnd;
+    const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s);
+    // The first run resumes: its wait has passed meanwhile, the wait at the
+    // row's end follows, and its next step replaces "Start".
+    const QStringList afterPass = RowEnd + RowStart(u"2"_s) + ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd;
     EXPECT_EQ(nested, beforePress + pass + afterPass);
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -506,8 +485,8 @@ TEST_F(PlaybackTest, ErrorOfTheNestedRunIsShownAndTheFirstRunGoesOn)
             QMetaObject::invokeMethod(qApp, [this] { f->Btn_Start.Click(); }, Qt::QueuedConnection);
         }
     };
-    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 7) + RowStart(u"1"_s) +
-                         QStringList({u"[Click 1...]"_s, u"wait"_s}) + ClickSteps(3, 3, 3) + RowEnd + RunEnd);
+    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s) + RowStart(u"1"_s) +
+                         ClickSteps(3, 3, 3) + RowEnd + RunEnd);
     EXPECT_EQ(errors, (QStringList{u"''z'' ist kein gültiger Integer-Wert."_s}));
 }
 
@@ -526,3 +505,67 @@ TEST_F(PlaybackTest, RangeWithoutPriceStopsTheRunAtTheRowThatDrawsFromIt)
 }
 
 } // namespace
+
+TEST_F(PlaybackTest, TheUsersStopEndsTheRunBeforeItsNextStepAndLeavesLaterRowsUntouched)
+{
+    struct Case {
+        const char* name;
+        // The backend call during which the user stops the run.
+        QString at;
+        QStringList steps;
+    };
+    const QStringList stopped = {u"Abgebrochen"_s, u"[Start]"_s};
+    const QStringList clickWithoutWait = ClickSteps(1, 1, 1).mid(0, 3);
+    const Case cases[] = {
+        {"in the wait after a click", u"Wait 2"_s, RowStart(u"1"_s) + ClickSteps(1, 1, 1) + stopped},
+        {"during a click: the click ends, its wait does not begin", u"Click 1 1"_s,
+         RowStart(u"1"_s) + clickWithoutWait + stopped},
+        {"while the clipboard settles: no Ctrl+V", u"Sleep 30"_s,
+         RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 4) + stopped},
+    };
+    AddRow(u"1"_s, u"a"_s, {u"X:1Y:1"_s});
+    AddRow(u"2"_s, u"b"_s, {u"X:2Y:2"_s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        during = [&](const QString& call) {
+            EXPECT_TRUE(fake.armed);
+            if (call == c.at)
+                fake.stopped = true;
+        };
+        EXPECT_EQ(Run(), c.steps);
+        EXPECT_FALSE(fake.armed);
+        EXPECT_TRUE(fake.armedFailSafe);
+        EXPECT_EQ(f->Btn_StartMinimiert.Caption(), u"Start"_s);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+
+    // The next run starts afresh.
+    during = {};
+    EXPECT_EQ(Run().mid(0, 2), RowStart(u"1"_s));
+}
+
+TEST_F(PlaybackTest, AStopInsideANestedRunEndsBothAndAnErrorStillReleasesTheKeys)
+{
+    AddRow(u"1"_s, u"a"_s, {u"X:1Y:1"_s});
+    AddRow(u"2"_s, u"b"_s, {u"X:2Y:2"_s});
+    int waits = 0;
+    during = [&](const QString& call) {
+        if (!call.startsWith(u"Wait "_s))
+            return;
+        if (++waits == 1)
+            QMetaObject::invokeMethod(qApp, [this] { f->Btn_StartMinimiert.Click(); }, Qt::QueuedConnection);
+        // The nested run's first wait.
+        if (waits == 2)
+            fake.stopped = true;
+    };
+    EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + RowStart(u"1"_s) + ClickSteps(1, 1, 1) +
+                         QStringList({u"Abgebrochen"_s, u"[Start]"_s, u"Abgebrochen"_s}));
+    EXPECT_FALSE(fake.armed);
+
+    // An error ends the run with the keys released as well.
+    during = {};
+    SetCellText(f->TabelleFenster.Items(0), f->TabelleFensterClick1, u"X:zY:1"_s);
+    Run();
+    EXPECT_EQ(errors, (QStringList{u"''z'' ist kein gültiger Integer-Wert."_s}));
+    EXPECT_FALSE(fake.armed);
+}

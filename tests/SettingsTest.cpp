@@ -101,6 +101,19 @@ TEST_F(SettingsTest, StoredValuesLoadAndAreWrittenBack)
         {"the memo is not a text edit", "[Editfelder]\nMemoDebug=alt\n",
          [](TForm1& f) { EXPECT_EQ(f.MemoDebug.Text(), QString()); },
          {{u"Editfelder"_s, u"MemoDebug"_s, u"alt"_s}}},
+        // A run tells which fail-safe it asks for.
+        {"fail-safe switched off", "[Wiedergabe]\nAbbruchDurchBenutzereingabe=0\n",
+         [this](TForm1& f) {
+             f.Btn_Start.Click();
+             EXPECT_FALSE(fake.armedFailSafe);
+         },
+         {{u"Wiedergabe"_s, u"AbbruchDurchBenutzereingabe"_s, u"0"_s}}},
+        {"fail-safe not a number", "[Wiedergabe]\nAbbruchDurchBenutzereingabe=aus\n",
+         [this](TForm1& f) {
+             f.Btn_Start.Click();
+             EXPECT_TRUE(fake.armedFailSafe);
+         },
+         {{u"Wiedergabe"_s, u"AbbruchDurchBenutzereingabe"_s, u"1"_s}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

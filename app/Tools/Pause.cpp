@@ -1,14 +1,16 @@
 #include "Tools.h"
 
-#include "Application.h"
 #include "Services.h"
 
-void Pause(Application& app, IClock& clock, std::uint32_t ms)
+void Pause(IClock& clock, std::uint32_t ms, IStopSignal* stop)
 {
     const std::uint32_t start = clock.TickCount();
-    // Unsigned difference: a wait across the wrap of the counter lasts its full time.
-    while (static_cast<std::uint32_t>(clock.TickCount() - start) < ms) {
-        app.ProcessMessages();
-        clock.Sleep(1);
+    for (;;) {
+        // Unsigned difference: a wait across the wrap of the counter lasts
+        // its full time. Handlers that ran inside count as waited time.
+        const std::uint32_t elapsed = clock.TickCount() - start;
+        if (elapsed >= ms || (stop && stop->Stopped()))
+            return;
+        clock.WaitForMessages(ms - elapsed);
     }
 }

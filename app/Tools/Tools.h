@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstdint>
 
-class Application;
 class IClock;
+class IStopSignal;
 class IniFile;
 class Memo;
 
@@ -30,8 +30,10 @@ qsizetype PosFrom(const QString& substring, const QString& text, qsizetype index
 // Appends "<hh:nn:ss:zzz>: text" to the memo when enabled.
 void LogLine(Memo& memo, const QString& text, bool enabled);
 
-// Waits ms milliseconds while the user interface stays responsive.
-void Pause(Application& app, IClock& clock, std::uint32_t ms);
+// Waits ms milliseconds while the user interface stays responsive: the
+// window's handlers run inside the wait. A stop, when one is given, ends the
+// wait at once.
+void Pause(IClock& clock, std::uint32_t ms, IStopSignal* stop = nullptr);
 
 // The stored layout (position, width, visibility) of every column.
 void LoadColumnLayout(TreeList& table, const IniFile& ini);

@@ -2,11 +2,13 @@
 
 #include "posix/WindowFont.h"
 
+#include <QCoreApplication>
+
 FakePlatform::FakePlatform() = default;
 
 Platform FakePlatform::platform()
 {
-    return Platform{*this, *this, *this, *this, *this, *this, *this};
+    return Platform{*this, *this, *this, *this, *this, *this, *this, *this};
 }
 
 void FakePlatform::record(const QString& call)
@@ -136,4 +138,32 @@ void FakePlatform::Sleep(std::uint32_t ms)
 QString FakePlatform::CommonAppData()
 {
     return appDataFolder;
+}
+
+void FakePlatform::WaitForMessages(std::uint32_t ms)
+{
+    const bool stoppedBefore = Stopped();
+    record(QStringLiteral("Wait %1").arg(ms));
+    // A stop that comes during the wait ends it at once.
+    if (stoppedBefore || !Stopped())
+        ticks += ms;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void FakePlatform::Arm(bool failSafe)
+{
+    armed = true;
+    armedFailSafe = failSafe;
+    stopped = false;
+}
+
+void FakePlatform::Disarm()
+{
+    armed = false;
+}
+
+bool FakePlatform::Stopped()
+{
+    return armed && stopped;
 }

@@ -13,7 +13,8 @@ class FakePlatform final : public ICursor,
                            public IKeyState,
                            public IWindowSystem,
                            public IClock,
-                           public IFolders {
+                           public IFolders,
+                           public IStopSignal {
 public:
     FakePlatform();
 
@@ -35,6 +36,11 @@ public:
     WId windowAt = 0; // what WindowAt answers
     int activeAfter = 0; // negative: never active
 
+    // Between Arm and Disarm, and with which fail-safe setting.
+    bool armed = false;
+    bool armedFailSafe = false;
+    // The user's stop: a test sets it while a run goes on (from onCall).
+    bool stopped = false;
     // Thrown from SetText when set.
     std::function<void()> clipboardFailure;
     // Runs once after each recorded call (a test can react to a step).
@@ -65,7 +71,14 @@ public:
     // The fake time moves only when the program sleeps.
     std::uint32_t TickCount() override;
     void Sleep(std::uint32_t ms) override;
+    // Records "Wait n"; the time moves by n unless a stop came meanwhile
+    // (from onCall), then the messages that came meanwhile are handled.
+    void WaitForMessages(std::uint32_t ms) override;
     QString CommonAppData() override;
+    // Not recorded as calls: see armed and stopped.
+    void Arm(bool failSafe) override;
+    void Disarm() override;
+    bool Stopped() override;
 
 private:
     void record(const QString& call);

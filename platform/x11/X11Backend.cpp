@@ -11,19 +11,21 @@
 #include "X11MotionWatch.h"
 #include "X11Services.h"
 #include "X11Windows.h"
+#include "X11StopSignal.h"
 
 #include <X11/extensions/XTest.h>
 
 struct X11Backend::Services {
     explicit Services(x11::DisplayPtr mainDisplay, x11::DisplayPtr clipboardOwner, x11::DisplayPtr clipboardReader,
-                      x11::DisplayPtr motionWatch)
+                      x11::DisplayPtr motionWatch, x11::DisplayPtr stopKeys)
         : display(std::move(mainDisplay)),
           motion(std::move(motionWatch)),
           cursor(display.get(), motion),
           input(display.get(), cursor),
           keys(display.get()),
           windows(display.get()),
-          clipboard(std::move(clipboardOwner), std::move(clipboardReader))
+          clipboard(std::move(clipboardOwner), std::move(clipboardReader)),
+          stop(std::move(stopKeys))
     {
     }
 
@@ -36,6 +38,7 @@ struct X11Backend::Services {
     X11Clipboard clipboard;
     MonotonicClock clock;
     XdgFolders folders;
+    X11StopSignal stop;
 };
 
 X11Backend::Opened X11Backend::Open(const QByteArray& displayName)
@@ -58,12 +61,14 @@ X11Backend::Opened X11Backend::Open(const QByteArray& displayName)
     x11::DisplayPtr clipboardOwner = x11::OpenDisplay(resolvedName);
     x11::DisplayPtr clipboardReader = x11::OpenDisplay(resolvedName);
     x11::DisplayPtr motionWatch = x11::OpenDisplay(resolvedName);
-    if (!clipboardOwner || !clipboardReader || !motionWatch)
+    x11::DisplayPtr stopKeys = x11::OpenDisplay(resolvedName);
+    if (!clipboardOwner || !clipboardReader || !motionWatch || !stopKeys)
         return {nullptr, QStringLiteral("cannot open further connections to X display \"%1\"")
                              .arg(QString::fromLocal8Bit(resolvedName))};
     try {
         return {std::unique_ptr<X11Backend>(new X11Backend(std::make_unique<Services>(
-                    std::move(display), std::move(clipboardOwner), std::move(clipboardReader), std::move(motionWatch)))),
+                    std::move(display), std::move(clipboardOwner), std::move(clipboardReader), std::move(motionWatch),
+                    std::move(stopKeys)))),
                 {}};
     } catch (const Exception& error) {
         return {nullptr, error.Message()};
@@ -77,5 +82,5 @@ X11Backend::~X11Backend() = default;
 Platform X11Backend::platform()
 {
     Services& s = *m_services;
-    return {s.cursor, s.input, s.clipboard, s.keys, s.windows, s.clock, s.folders};
+    return {s.cursor, s.input, s.clipboard, s.keys, s.windows, s.clock, s.folders, s.stop};
 }
