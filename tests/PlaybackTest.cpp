@@ -228,7 +228,7 @@ TEST_F(PlaybackTest, KeysGoOutOnlyOnceTheWindowUnderTheLastClickIsActive)
         const std::uint32_t before = fake.ticks;
         Run();
         const std::uint32_t waited = fake.ticks - before;
-        EXPECT_EQ(fake.calls.mid(1).filter(QRegularExpression(u"^(?!Sleep 1$)"_s)), c.calls);
+        EXPECT_EQ(fake.calls.mid(1).filter(QRegularExpression(u"^(?!Wait \\d+$)"_s)), c.calls);
         const bool refused = c.activeAfter < 0;
         const QString logged = refused ? u"Fenster 1: nicht aktiviert, nichts eingefügt"_s
                                        : u"Eingefügte Nachricht: eins"_s;

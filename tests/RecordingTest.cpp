@@ -197,7 +197,7 @@ TEST_F(RecordingTest, DeactivationOutsideARecordingDoesNothing)
     const auto record = fake.onCall;
     fake.onCall = [&, record](const QString& call) {
         record(call);
-        if (call == u"Sleep 1" && (fake.ticks == deactivatedAt + 1 || fake.ticks == deactivatedAt + 101))
+        if (call.startsWith(u"Wait ") && (fake.ticks == deactivatedAt || fake.ticks == deactivatedAt + 100))
             Post([&] { app.Dispatch(app.OnDeactivate); });
     };
     f.Btn_Aufnehmen.Click();

@@ -69,9 +69,7 @@ TEST_F(StopSignalTest, FailSafeStopsOnTheUsersPointerButNeverOnSyntheticInput)
         SCOPED_TRACE(failSafe ? "fail-safe on" : "fail-safe off");
         stop().Arm(failSafe);
         // Our own click, and xdotool's motion, keys and click: all XTEST.
-        platform().cursor.SetCursorPos(300, 300);
-        platform().input.LeftButton(true);
-        platform().input.LeftButton(false);
+        platform().input.Click(300, 300);
         platform().cursor.SetCursorPos(310, 305);
         Xdotool({u"mousemove"_s, u"200"_s, u"200"_s, u"key"_s, u"a"_s, u"click"_s, u"1"_s});
         EXPECT_TRUE(StaysUnstopped());
