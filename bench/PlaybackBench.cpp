@@ -14,6 +14,9 @@
 // measured again on the X11 backend, where a step also moves the real
 // pointer and clicks; there the click alone is set beside xdotool's.
 //
+// Paste completion: from Ctrl+V into a real GTK entry until its reads are
+// over, the wait each row's paste adds at "Wartezeit:" 0.
+//
 // Run by hand, with or without a desktop:
 //   build/bench/PlaybackBench
 //   tests/with-desktop.sh build/bench/PlaybackBench
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -160,8 +164,8 @@ void BenchRunOnX11(Application& app, const Platform& platform)
     std::printf("Run on the X11 backend, %d rows, fastest of 2 runs:\n"
                 "  %.1f us per click step (read the pointer, move, press, release, move back, with the\n"
                 "  program's captions and log line);\n"
-                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and 500 ms the\n"
-                "  clipboard's wait for the previous text, which no application here reads\n",
+                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and 1000 ms the\n"
+                "  wait for a paste to begin, which no application here reads\n",
                 Rows, cost.perClickUs, cost.perRowWithoutClicksUs / 1000.0);
 }
 
@@ -202,6 +206,44 @@ void BenchClickAgainstXdotool(const Platform& platform)
                 Steps, Repeats, ours, theirs);
 }
 
+// Paste completion: the time from Ctrl+V until the application that got it
+// has finished reading (its reads plus the settle time), into a real GTK
+// entry, the fastest and the median of 20 pastes.
+void BenchPasteCompletion(const Platform& platform)
+{
+    QProcess zenity;
+    zenity.start(u"zenity"_s, {u"--entry"_s, u"--title=Orvanta bench paste"_s});
+    QString window;
+    for (int i = 0; i < 200 && window.isEmpty(); ++i) {
+        QProcess search;
+        search.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Orvanta bench paste$"_s});
+        search.waitForFinished();
+        window = QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
+        if (window.isEmpty())
+            QThread::msleep(50);
+    }
+    if (window.isEmpty()) {
+        std::printf("Paste completion: zenity did not show its window; not measured.\n");
+        return;
+    }
+    QProcess::execute(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, window});
+    const KeyEvent keys[] = {{Key::Control, false}, {Key::V, false}, {Key::V, true}, {Key::Control, true}};
+    std::vector<double> completion;
+    for (int i = 0; i < 20; ++i) {
+        platform.clipboard.SetText(u"Zeile "_s + QString::number(i));
+        platform.clipboard.ExpectPaste();
+        const Clock::time_point start = Clock::now();
+        platform.input.SendKeys(keys, 4);
+        platform.clipboard.WaitForPaste();
+        completion.push_back(MsSince(start));
+    }
+    zenity.kill();
+    zenity.waitForFinished();
+    std::printf("Paste completion into a GTK entry, 20 pastes: fastest %.1f ms, median %.1f ms per row\n"
+                "  (from Ctrl+V until the reads have paused for the settle time)\n",
+                *std::min_element(completion.begin(), completion.end()), Percentile(completion, 0.5));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -224,6 +266,7 @@ int main(int argc, char** argv)
     if (x11.backend) {
         BenchRunOnX11(app, x11.backend->platform());
         BenchClickAgainstXdotool(x11.backend->platform());
+        BenchPasteCompletion(x11.backend->platform());
     } else
         std::printf("No X display: the X11 backend was not measured.\n");
     return 0;

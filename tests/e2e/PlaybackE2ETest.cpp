@@ -1,63 +1,15 @@
 // The real program plays its rows back into a real application: zenity entry
 // dialogs get clicked, pasted into and confirmed, and say what they got.
-#include "EntryDialog.h"
-#include "OrvantaProcess.h"
+#include "PlaybackFixture.h"
 
-#include "IniFile.h"
-#include "ListFile.h"
-
-#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using e2e::EntryDialog;
+using e2e::PlaybackE2E;
 
 namespace {
-
-using e2e::ClientGeometry;
-using e2e::EntryDialog;
-
-class PlaybackE2E : public ::testing::Test {
-protected:
-    // Rows: Nummer, Click 1 .. Click 5, Nachricht, Aktiv. The window opens at
-    // the top-left corner so that the dialogs below it stay uncovered.
-    void WriteSettings(const ListRows& rows, int waitMs)
-    {
-        const QString folder = orvanta.SettingsFolder();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
-        IniFile ini(folder + u"Einstellungen.ini"_s);
-        ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, waitMs);
-        for (const QString& von : {u"EditSpin_Von"_s, u"EditSpinVonMinimiert"_s})
-            ini.WriteInteger(u"Editfelder"_s, von, 1000);
-        for (const QString& bis : {u"EditSpin_Bis"_s, u"EditSpinBisMinimiert"_s})
-            ini.WriteInteger(u"Editfelder"_s, bis, 2000);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 0);
-        ini.UpdateFile();
-    }
-
-    static std::vector<CellValue> Row(const QString& number, const QString& click1, const QString& click3,
-                                      const QString& message)
-    {
-        return {number, click1, std::nullopt, click3, std::nullopt, std::nullopt, message, u"True"_s};
-    }
-
-    // Clicks "Start" as the user does; the place the pointer stood at.
-    std::pair<int, int> PressStart()
-    {
-        const e2e::Geometry client = ClientGeometry(orvanta.Window());
-        // The full view fills the client area; the button is 105 x 88 at 16, 349.
-        const std::pair<int, int> start{client.x + 16 + 52, client.y + 349 + 44};
-        // Not with --sync, which waits forever when the pointer is there already.
-        e2e::Xdotool({u"mousemove"_s, QString::number(start.first), QString::number(start.second)});
-        e2e::WaitUntil([&] { return e2e::PointerPosition() == start; });
-        e2e::Xdotool({u"click"_s, u"1"_s});
-        return start;
-    }
-
-    e2e::OrvantaProcess orvanta;
-};
 
 TEST_F(PlaybackE2E, RowClicksIntoADialogPastesTheMessageWithItsPriceAndConfirms)
 {

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the playback end-to-end tests share: the real program with a window
+// table and a wait time of the test's choosing, its "Start" pressed as the
+// user does, and zenity entry dialogs as targets.
+
+#include "EntryDialog.h"
+#include "ListFile.h"
+#include "OrvantaProcess.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+class PlaybackE2E : public ::testing::Test {
+protected:
+    // Rows: Nummer, Click 1 .. Click 5, Nachricht, Aktiv. The window opens at
+    // the top-left corner so that targets below it stay uncovered.
+    void WriteSettings(const ListRows& rows, int waitMs);
+
+    static std::vector<CellValue> Row(const QString& number, const QString& click1, const QString& click3,
+                                      const QString& message);
+
+    // Clicks "Start" as the user does; the place the pointer stood at.
+    std::pair<int, int> PressStart();
+
+    OrvantaProcess orvanta;
+};
+
+} // namespace e2e
