@@ -18,8 +18,9 @@ void TForm1::FormCreate()
     GB_Aufnahme.SetLeft(0);
     m_app.OnDeactivate = [this] { ApplicationDeactivate(); };
     if (m_platform.keys.RightControlDown()) {
-        SetTop(0);
-        SetLeft(0);
+        const Point corner = m_platform.windows.PrimaryMonitorCorner();
+        SetTop(corner.y);
+        SetLeft(corner.x);
     }
     TabelleFensterClick3.SetPosition(3);
     TabelleFensterClick4.SetPosition(4);

@@ -98,6 +98,9 @@ public:
     // Keeps the window above ordinary windows, or gives that up, without
     // unmapping or moving it.
     virtual void SetStayOnTop(WId window, bool above) = 0;
+    // The top-left corner of the primary monitor in screen coordinates; with
+    // no monitor marked primary the first one's, with none known 0,0.
+    virtual Point PrimaryMonitorCorner() = 0;
 };
 
 class IClock {

@@ -67,20 +67,22 @@ protected:
     }
 };
 
-TEST_F(CreateTest, RightControlHeldPlacesTheWindowAtTheTopLeftCorner)
+TEST_F(CreateTest, RightControlHeldPlacesTheWindowAtThePrimaryMonitorsCorner)
 {
     fake.rightControlDown = true;
+    // The primary monitor is right of another one and lower down.
+    fake.primaryMonitorCorner = {1280, 200};
     TForm1& f = CreateForm();
-    EXPECT_EQ(f.Top(), 0);
-    EXPECT_EQ(f.Left(), 0);
+    EXPECT_EQ(f.Top(), 200);
+    EXPECT_EQ(f.Left(), 1280);
     // The file keeps the loaded place until the next save.
     EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Top"_s), 100);
     EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Left"_s), 350);
     bool canClose = false;
     f.FormCloseQuery(canClose);
     EXPECT_TRUE(canClose);
-    EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Top"_s), 0);
-    EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Left"_s), 0);
+    EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Top"_s), 200);
+    EXPECT_EQ(StoredInteger(u"Hauptfenster"_s, u"Left"_s), 1280);
 }
 
 TEST_F(CreateTest, WithoutRightControlTheStoredPlaceHolds)

@@ -104,6 +104,11 @@ WId FakePlatform::WindowAt(Point at)
     return windowAt;
 }
 
+Point FakePlatform::PrimaryMonitorCorner()
+{
+    return primaryMonitorCorner;
+}
+
 bool FakePlatform::IsActiveWindow(WId window)
 {
     record(QStringLiteral("IsActiveWindow %1").arg(window));

@@ -34,6 +34,7 @@ public:
     QString appDataFolder;
     std::uint32_t ticks = 0;
     WId windowAt = 0; // what WindowAt answers
+    Point primaryMonitorCorner; // what PrimaryMonitorCorner answers
     int activeAfter = 0; // negative: never active
 
     // Between Arm and Disarm, and with which fail-safe setting.
@@ -65,6 +66,7 @@ public:
     // False for the next activeAfter questions, then true.
     bool IsActiveWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;
+    Point PrimaryMonitorCorner() override;
     // Not requests to the system: not recorded. No window manager answers here.
     std::unique_ptr<IAnswerCount> WatchAnswers(WId window) override;
     QString FontFamily() override;

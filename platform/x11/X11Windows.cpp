@@ -4,10 +4,12 @@
 #include "posix/WindowFont.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -102,6 +104,25 @@ void X11Windows::SetStayOnTop(WId window, bool above)
                         reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
     }
     XSync(m_display, False);
+}
+
+Point X11Windows::PrimaryMonitorCorner()
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XRRQueryExtension(m_display, &eventBase, &errorBase))
+        return {};
+    int count = 0;
+    const std::unique_ptr<XRRMonitorInfo, void (*)(XRRMonitorInfo*)> monitors(
+        XRRGetMonitors(m_display, DefaultRootWindow(m_display), True, &count), XRRFreeMonitors);
+    if (!monitors || count < 1)
+        return {};
+    const XRRMonitorInfo* const begin = monitors.get();
+    const XRRMonitorInfo* const end = begin + count;
+    const XRRMonitorInfo* primary = std::find_if(begin, end, [](const XRRMonitorInfo& m) { return m.primary; });
+    if (primary == end)
+        primary = begin;
+    return {primary->x, primary->y};
 }
 
 bool X11Windows::Managed(Window window)

@@ -14,6 +14,7 @@ public:
     WId WindowAt(Point at) override;
     bool IsActiveWindow(WId window) override;
     void SetStayOnTop(WId window, bool above) override;
+    Point PrimaryMonitorCorner() override;
 
 private:
     // Whether the window manager has taken the window over, i.e. it is

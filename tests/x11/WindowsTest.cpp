@@ -71,6 +71,39 @@ TEST_F(BackendTest, StayOnTopTogglesOnAShownWindowWithoutMovingIt)
     EXPECT_EQ(window.Geometry(), geometry);
 }
 
+// Monitors set with xrandr for one test, removed again at its end; the
+// server then restores the one monitor of the whole screen.
+class Monitors {
+public:
+    // Each spec as `xrandr --setmonitor` takes it: name, geometry, output.
+    explicit Monitors(const QList<QStringList>& specs)
+    {
+        for (const QStringList& spec : specs) {
+            EXPECT_EQ(RunProgram(QStringLiteral("xrandr"), QStringList{QStringLiteral("--setmonitor")} + spec).exitCode, 0);
+            m_names.append(spec[0].startsWith(u'*') ? spec[0].mid(1) : spec[0]);
+        }
+    }
+    ~Monitors()
+    {
+        for (const QString& name : m_names)
+            RunProgram(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name});
+    }
+
+private:
+    QStringList m_names;
+};
+
+TEST_F(BackendTest, PrimaryMonitorCornerIsThatOfTheMonitorMarkedPrimary)
+{
+    IWindowSystem& windows = platform().windows;
+    EXPECT_EQ(windows.PrimaryMonitorCorner(), (Point{0, 0})) << "the whole screen";
+
+    // Xvfb marks a monitor primary only when it takes over the screen's output.
+    const Monitors monitors({{QStringLiteral("A"), QStringLiteral("640/150x1024/300+0+0"), QStringLiteral("none")},
+                             {QStringLiteral("*B"), QStringLiteral("640/150x724/200+640+300"), QStringLiteral("screen")}});
+    EXPECT_EQ(windows.PrimaryMonitorCorner(), (Point{640, 300}));
+}
+
 struct HiddenCase {
     QStringList initialStates;
     bool above;
