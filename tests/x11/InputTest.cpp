@@ -32,6 +32,24 @@ std::vector<std::string> KeyEvents(const QByteArray& xevOutput)
     return events;
 }
 
+// The modifier state xev printed with the press of the v key, or -1.
+int StateAtVPress(const QByteArray& xevOutput)
+{
+    static const QRegularExpression press(
+        QStringLiteral(R"(^KeyPress event,[^\n]*\n[^\n]*\n\s*state 0x([0-9a-f]+), keycode \d+ \(keysym 0x76, v\))"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = press.match(QString::fromUtf8(xevOutput));
+    return match.hasMatch() ? match.captured(1).toInt(nullptr, 16) : -1;
+}
+
+bool Pressed(Display* display, KeySym keysym)
+{
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    return (keys[code / 8] >> (code % 8)) & 1;
+}
+
 TEST_F(BackendTest, LeftClickLandsExactlyOnceOnAnotherApplicationsWindow)
 {
     Witness xev(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("button")});
@@ -235,6 +253,24 @@ TEST_F(KeysTest, CtrlVReachesTheFocusedWindowInOrder)
         << output.toStdString();
 }
 
+TEST_F(KeysTest, ModifiersTheUserHoldsAreLeftOutOfThePasteAndHeldAgainAfterIt)
+{
+    Witness xev(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard")});
+    ASSERT_NE(FocusedWitness(xev), 0u);
+    Xdotool({QStringLiteral("keydown"), QStringLiteral("Shift_L")});
+
+    EXPECT_EQ(platform().input.SendKeys(kCtrlV, 4), 4u);
+
+    const QByteArray output = xev.OutputWhen([](const QByteArray& text) { return StateAtVPress(text) >= 0; });
+    const int state = StateAtVPress(output);
+    EXPECT_TRUE(state & ControlMask) << output.toStdString();
+    EXPECT_FALSE(state & ShiftMask) << output.toStdString();
+    Display* display = XOpenDisplay(nullptr);
+    EXPECT_TRUE(Pressed(display, XK_Shift_L));
+    XCloseDisplay(display);
+    Xdotool({QStringLiteral("keyup"), QStringLiteral("Shift_L")});
+}
+
 // Takes a keysym out of the keyboard map for one scope, as a layout without
 // it would.
 class KeysymRemoved {
@@ -257,13 +293,7 @@ public:
     KeysymRemoved(const KeysymRemoved&) = delete;
     KeysymRemoved& operator=(const KeysymRemoved&) = delete;
 
-    bool Pressed(KeySym keysym) const
-    {
-        char keys[32] = {};
-        XQueryKeymap(m_display, keys);
-        const KeyCode code = XKeysymToKeycode(m_display, keysym);
-        return (keys[code / 8] >> (code % 8)) & 1;
-    }
+    bool Pressed(KeySym keysym) const { return ::Pressed(m_display, keysym); }
 
 private:
     Display* m_display;
