@@ -1,9 +1,14 @@
 // The real program plays its rows back into a real application: zenity entry
 // dialogs get clicked, pasted into and confirmed, and say what they got.
 #include "PlaybackFixture.h"
+#include "UserPointer.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using e2e::EntryDialog;
@@ -57,5 +62,77 @@ TEST_F(PlaybackE2E, WithoutWaitTimeEachOfTwoDialogsGetsItsOwnRowsMessage)
     EXPECT_EQ(e2e::PointerPosition(), before);
     EXPECT_TRUE(orvanta.CloseAndWait());
 }
+
+// The user stops a run of five rows into five dialogs, with a wait of one
+// second, once the second row has clicked into its dialog: that dialog has the
+// focus, and neither it nor any later one gets a paste.
+struct StopCase {
+    const char* name;
+    bool byTheUsersMouse;
+    std::function<void()> stop;
+};
+
+class StoppedRunE2E : public PlaybackE2E, public ::testing::WithParamInterface<StopCase> {
+protected:
+    // The memo's text, copied out of it as the user would.
+    QString MemoText()
+    {
+        const e2e::Geometry client = e2e::ClientGeometry(orvanta.Window());
+        e2e::Xdotool({u"mousemove"_s, QString::number(client.x + 136 + 150), QString::number(client.y + 327 + 70),
+                      u"click"_s, u"1"_s, u"key"_s, u"ctrl+a"_s, u"ctrl+c"_s});
+        QString text;
+        e2e::WaitUntil([&] {
+            text = e2e::Run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+            return text.contains(u"Fenster: 1"_s);
+        });
+        return text.trimmed();
+    }
+};
+
+TEST_P(StoppedRunE2E, NoDialogGetsAnythingAfterTheStop)
+{
+    if (GetParam().byTheUsersMouse && userpointer::DeviceName().isEmpty())
+        GTEST_SKIP() << "this X server has no pointer device besides XTEST's";
+    std::vector<std::unique_ptr<EntryDialog>> dialogs;
+    ListRows rows;
+    for (int i = 0; i < 5; ++i) {
+        // Side by side without overlap, below the program's window.
+        dialogs.push_back(
+            std::make_unique<EntryDialog>(u"Ziel %1"_s.arg(i + 1), 10 + (i % 3) * 420, 560 + (i / 3) * 220));
+        ASSERT_TRUE(dialogs.back()->Shown()) << i;
+        rows.push_back(Row(QString::number(i + 1), dialogs[i]->Entry(), {}, u"Zeile %1"_s.arg(i + 1)));
+    }
+    WriteSettings(rows, 1000);
+    ASSERT_FALSE(orvanta.Start().isEmpty());
+
+    PressStart();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Xdotool({u"getactivewindow"_s}) == dialogs[1]->Window(); }, 15000));
+    // Row 2 waits a second between its click and its paste: the stop comes
+    // in that second.
+    GetParam().stop();
+    // Longer than row 2's wait: a run that went on would have pasted by now.
+    QThread::msleep(2500);
+    EXPECT_EQ(e2e::Xdotool({u"getactivewindow"_s}), dialogs[1]->Window());
+
+    const QString memo = MemoText();
+    EXPECT_TRUE(memo.contains(u"Fenster: 2"_s) && !memo.contains(u"Zeile 2"_s) && !memo.contains(u"Fenster: 3"_s))
+        << memo.toStdString();
+    EXPECT_TRUE(QRegularExpression(u">: Abgebrochen$"_s).match(memo).hasMatch()) << memo.toStdString();
+    for (int i = 4; i >= 0; --i) {
+        const e2e::Geometry client = dialogs[i]->Client();
+        e2e::Xdotool({u"mousemove"_s, QString::number(client.x + client.width - 50),
+                      QString::number(client.y + client.height - 25), u"click"_s, u"1"_s});
+        EXPECT_EQ(dialogs[i]->Result(), i == 0 ? u"Zeile 1\n"_s : u"\n"_s) << "dialog " << i + 1;
+    }
+    EXPECT_TRUE(orvanta.CloseAndWait());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedRunE2E,
+    ::testing::Values(
+        // Through XTEST like every key of xdotool: the stop key is any device's.
+        StopCase{"EscapeWhileADialogHasTheFocus", false, [] { e2e::Xdotool({u"key"_s, u"Escape"_s}); }},
+        StopCase{"AMoveOfTheUsersOwnMouse", true, [] { EXPECT_TRUE(userpointer::Move(3, 2)); }}),
+    [](const ::testing::TestParamInfo<StopCase>& stopCase) { return std::string(stopCase.param.name); });
 
 } // namespace
