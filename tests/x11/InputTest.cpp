@@ -32,14 +32,16 @@ std::vector<std::string> KeyEvents(const QByteArray& xevOutput)
     return events;
 }
 
-// The modifier state xev printed with the press of the v key, or -1.
+// The modifier state xev printed with the last press of the v key, or -1.
 int StateAtVPress(const QByteArray& xevOutput)
 {
     static const QRegularExpression press(
         QStringLiteral(R"(^KeyPress event,[^\n]*\n[^\n]*\n\s*state 0x([0-9a-f]+), keycode \d+ \(keysym 0x76, v\))"),
         QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = press.match(QString::fromUtf8(xevOutput));
-    return match.hasMatch() ? match.captured(1).toInt(nullptr, 16) : -1;
+    int state = -1;
+    for (const QRegularExpressionMatch& match : press.globalMatch(QString::fromUtf8(xevOutput)))
+        state = match.captured(1).toInt(nullptr, 16);
+    return state;
 }
 
 bool Pressed(Display* display, KeySym keysym)
@@ -302,7 +304,7 @@ private:
     std::vector<KeySym> m_original;
 };
 
-TEST_F(KeysTest, KeyMissingFromTheKeyboardMapFailsWithoutSendingAnything)
+TEST_F(KeysTest, KeyMissingFromTheKeyboardMapIsBoundToASpareKeyForTheKeystroke)
 {
     Witness xev(QStringLiteral("xev"), {QStringLiteral("-event"), QStringLiteral("keyboard")});
     ASSERT_NE(FocusedWitness(xev), 0u);
@@ -312,13 +314,15 @@ TEST_F(KeysTest, KeyMissingFromTheKeyboardMapFailsWithoutSendingAnything)
     xev.OutputWhen([](const QByteArray& text) { return KeyEvents(text).size() >= 4; });
     KeysymRemoved noV(XK_v);
 
-    EXPECT_EQ(platform().input.SendKeys(kCtrlV, 4), 0u);
+    EXPECT_EQ(platform().input.SendKeys(kCtrlV, 4), 4u);
 
-    const int error = platform().input.LastError();
-    EXPECT_NE(error, 0);
-    EXPECT_TRUE(platform().input.ErrorText(error).endsWith(u" v")) << platform().input.ErrorText(error).toStdString();
+    const QByteArray output = xev.OutputWhen([](const QByteArray& text) { return KeyEvents(text).size() >= 8; });
+    const std::vector<std::string> events = KeyEvents(output);
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 4, events.end()),
+              (std::vector<std::string>{"KeyPress Control_L", "KeyPress v", "KeyRelease v", "KeyRelease Control_L"}))
+        << output.toStdString();
+    EXPECT_TRUE(StateAtVPress(output) & ControlMask) << output.toStdString();
     EXPECT_FALSE(noV.Pressed(XK_Control_L));
-    EXPECT_EQ(KeyEvents(xev.OutputWhen([](const QByteArray&) { return true; })).size(), 4u);
 }
 
 } // namespace
