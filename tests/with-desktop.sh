@@ -33,20 +33,7 @@ Xvfb -displayfd 3 -screen 0 "${ORVANTA_DESKTOP_SIZE:-1280x1024}x24" -nolisten tc
     3>"$workdir/display" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 
-# wait_for NAME PID LOG CHECK...: polls CHECK for ten seconds while the
-# process PID lives; fails the script, showing LOG, when it never holds.
-wait_for() {
-    local name=$1 pid=$2 log=$3
-    shift 3
-    for _ in $(seq 200); do
-        "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    echo "$0: $name did not start" >&2
-    cat "$log" >&2
-    exit 2
-}
+source "$(dirname "$0")/desktop-waits.sh"
 
 display_written() { grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; }
 wait_for Xvfb "$xvfb_pid" "$workdir/xvfb.log" display_written
@@ -60,8 +47,6 @@ XDG_CONFIG_HOME="$workdir/config" XDG_CACHE_HOME="$workdir/cache" \
     openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
 
-# The window manager is ready once it announces itself on the root window.
-wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for openbox "$wm_pid" "$workdir/openbox.log" wm_announced
 
 "$@"

@@ -36,20 +36,9 @@ export XDG_SESSION_TYPE=wayland
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 socket="orvanta-$$"
 
-# wait_for NAME CHECK...: polls CHECK for twenty seconds while the compositor
-# lives; fails the script, showing its log, when it never holds.
-wait_for() {
-    local name=$1
-    shift
-    for _ in $(seq 400); do
-        "$@" && return 0
-        kill -0 "$compositor_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    echo "$0: $name did not start" >&2
-    cat "$workdir/compositor.log" >&2
-    exit 2
-}
+source "$(dirname "$0")/desktop-waits.sh"
+log="$workdir/compositor.log"
+
 # Where the compositor's child writes the display names; sway's child may
 # write only into the runtime folder.
 session="$XDG_RUNTIME_DIR/session"
@@ -62,9 +51,9 @@ mutter)
     # and lives as long as the folder, mutter as long as its child.
     dbus-run-session -- mutter --headless --wayland --virtual-monitor 1600x1000 --wayland-display="$socket" \
         -- sh -c 'echo "$DISPLAY $XAUTHORITY $DBUS_SESSION_BUS_ADDRESS $PPID" > "$0"; while [ -e "$0" ]; do sleep 0.2; done' \
-        "$session" >"$workdir/compositor.log" 2>&1 &
+        "$session" >"$log" 2>&1 &
     compositor_pid=$!
-    wait_for mutter written
+    wait_for mutter "$compositor_pid" "$log" written
     read -r display XAUTHORITY DBUS_SESSION_BUS_ADDRESS compositor_pid <"$session"
     export XAUTHORITY DBUS_SESSION_BUS_ADDRESS
     ;;
@@ -87,9 +76,9 @@ exec xhost +si:localuser:$(id -un) >/dev/null && echo "\$DISPLAY" > $session
 CONFIG
     chmod 644 "$workdir/sway.cfg"
     HOME="$workdir" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        "${run_as[@]}" sway --config "$workdir/sway.cfg" >"$workdir/compositor.log" 2>&1 &
+        "${run_as[@]}" sway --config "$workdir/sway.cfg" >"$log" 2>&1 &
     compositor_pid=$!
-    wait_for sway written
+    wait_for sway "$compositor_pid" "$log" written
     read -r display <"$session"
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export SWAYSOCK
@@ -104,8 +93,7 @@ export DISPLAY=$display
 export WAYLAND_DISPLAY=$socket
 [ "$compositor" = sway ] && WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-*.lock)" .lock)
 # Xwayland is ready once the window manager announces itself there.
-wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for "the window manager of Xwayland" wm_announced
+wait_for "the window manager of Xwayland" "$compositor_pid" "$log" wm_announced
 
 "$@"
 exit $?
