@@ -6,9 +6,8 @@
 
 namespace programs {
 
-void Start(QProcess& process, const QString& program, const QStringList& arguments)
+void Start(QProcess& process, const QString& program, const QStringList& arguments, QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // GTK programs (zenity) would otherwise look for an accessibility bus
     // that the private desktop lacks.
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));

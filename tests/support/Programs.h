@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,10 @@ struct Result {
 // How long a program may take to finish.
 constexpr int ProcessTimeoutMs = 10000;
 
-// Starts a program beside the test; its error output is dropped.
-void Start(QProcess& process, const QString& program, const QStringList& arguments);
+// Starts a program beside the test in the given environment; its error
+// output is dropped.
+void Start(QProcess& process, const QString& program, const QStringList& arguments,
+           QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
 // Runs a program to its end, feeding it `input`; one that hangs is killed.
 Result Run(const QString& program, const QStringList& arguments, const QByteArray& input = {});
 // Polls until the condition holds, for at most `patience`.
