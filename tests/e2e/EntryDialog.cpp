@@ -25,12 +25,8 @@ QString PositionText(int x, int y)
 }
 
 EntryDialog::EntryDialog(const QString& title, int left, int top)
+    : AppWindow(u"zenity"_s, {u"--entry"_s, u"--title="_s + title, u"--text=Eingabe"_s}, u'^' + title + u'$')
 {
-    m_process.start(u"zenity"_s, {u"--entry"_s, u"--title="_s + title, u"--text=Eingabe"_s});
-    WaitUntil([&] {
-        m_window = Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u'^' + title + u'$'}).section(u'\n', 0, 0);
-        return !m_window.isEmpty();
-    }, 10000);
     if (m_window.isEmpty())
         return;
     // Not with --sync: xdotool waits forever when its idea of the place
@@ -44,14 +40,6 @@ EntryDialog::EntryDialog(const QString& title, int left, int top)
         m_client = ClientGeometry(m_window);
         return m_client.x >= left && m_client.x < left + 10 && m_client.y > top && m_client.y < top + 40;
     });
-}
-
-EntryDialog::~EntryDialog()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
 }
 
 QString EntryDialog::Result(int timeoutMs)

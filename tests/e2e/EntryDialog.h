@@ -4,9 +4,9 @@
 // application's text field to paste into, which says what it got once its
 // dialog has been confirmed.
 
+#include "AppWindow.h"
 #include "OrvantaProcess.h"
 
-#include <QProcess>
 #include <QString>
 
 namespace e2e {
@@ -17,27 +17,21 @@ Geometry ClientGeometry(const QString& window);
 
 QString PositionText(int x, int y);
 
-class EntryDialog {
+class EntryDialog : public AppWindow {
 public:
     EntryDialog(const QString& title, int left, int top);
-    ~EntryDialog();
-    EntryDialog(const EntryDialog&) = delete;
-    EntryDialog& operator=(const EntryDialog&) = delete;
 
     bool Shown() const { return !m_window.isEmpty() && m_client.width > 0 && m_client.y > 0; }
     // The text field, below the prompt; OK, the right one of the two buttons
     // at the bottom.
     QString Entry() const { return PositionText(m_client.x + m_client.width / 2, m_client.y + 53); }
     QString Ok() const { return PositionText(m_client.x + m_client.width - 50, m_client.y + m_client.height - 25); }
-    const QString& Window() const { return m_window; }
     const Geometry& Client() const { return m_client; }
 
     // What zenity printed once its dialog has been confirmed.
     QString Result(int timeoutMs = 10000);
 
 private:
-    QProcess m_process;
-    QString m_window;
     Geometry m_client;
 };
 

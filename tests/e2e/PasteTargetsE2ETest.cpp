@@ -29,7 +29,7 @@ struct Place {
 };
 
 // A real application whose text field the rows click into and paste into.
-class TargetApp {
+class TargetApp : public e2e::AppWindow {
 public:
     // Starts the program, waits for its window named by `title` (a regular
     // expression) and moves it to `place`; sizes it too unless the place's
@@ -38,15 +38,8 @@ public:
     // text the test pastes there.
     TargetApp(const QString& program, const QStringList& arguments, const QString& title, Place place, double spotX,
               int spotY, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
-        : m_spotX(spotX), m_spotY(spotY)
+        : AppWindow(program, arguments, title, environment, 60000), m_spotX(spotX), m_spotY(spotY)
     {
-        m_process.setProcessEnvironment(environment);
-        programs::Start(m_process, program, arguments);
-        m_process.closeWriteChannel();
-        e2e::WaitUntil([&] {
-            m_window = e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, title}).section(u'\n', 0, 0);
-            return !m_window.isEmpty();
-        }, 60000);
         if (m_window.isEmpty())
             return;
         // Not with --sync: xdotool waits forever when its idea of the place
@@ -61,13 +54,6 @@ public:
                        || (std::abs(m_client.width - place.width) < 20 && std::abs(m_client.height - place.height) < 20));
         }, 10000);
     }
-    ~TargetApp()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    TargetApp(const TargetApp&) = delete;
-    TargetApp& operator=(const TargetApp&) = delete;
 
     bool Shown() const { return !m_window.isEmpty() && m_client.width > 0; }
 
@@ -108,8 +94,6 @@ private:
         return {m_client.x + static_cast<int>(m_client.width * m_spotX) + 20 * visit, m_client.y + m_spotY};
     }
 
-    QProcess m_process;
-    QString m_window;
     e2e::Geometry m_client;
     double m_spotX;
     int m_spotY;

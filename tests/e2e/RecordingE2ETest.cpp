@@ -1,5 +1,6 @@
 // Recording on a real desktop, driven as the user does: "Neu", then a click
 // into another application (xev, which also tells every click it gets).
+#include "AppWindow.h"
 #include "OrvantaProcess.h"
 #include "TestText.h"
 
@@ -14,25 +15,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // xev in a known place, below the main window; it prints its button events.
-class Xev {
+class Xev : public e2e::AppWindow {
 public:
-    Xev()
-    {
-        m_process.start(u"xev"_s, {u"-event"_s, u"button"_s, u"-geometry"_s, u"300x200+100+650"_s});
-        e2e::WaitUntil([&] {
-            m_window = e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Event Tester$"_s});
-            return !m_window.isEmpty();
-        }, 10000);
-    }
-    ~Xev()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    Xev(const Xev&) = delete;
-    Xev& operator=(const Xev&) = delete;
+    Xev() : AppWindow(u"xev"_s, {u"-event"_s, u"button"_s, u"-geometry"_s, u"300x200+100+650"_s}, u"^Event Tester$"_s) {}
 
-    QString Window() const { return m_window; }
     int Presses()
     {
         m_process.waitForReadyRead(50);
@@ -41,8 +27,6 @@ public:
     }
 
 private:
-    QProcess m_process;
-    QString m_window;
     QByteArray m_output;
 };
 
