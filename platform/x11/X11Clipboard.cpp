@@ -358,6 +358,9 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
     reply.time = request.time;
     reply.property = None;
 
+    // Taken before the reply goes out: a requestor that has its answer may
+    // make the keystroke happen before this thread notes the read.
+    const Clock::time_point seen = Clock::now();
     const Content* content = request.selection == m_clipboard ? ContentAt(request.time) : nullptr;
     // Obsolete clients leave the property out and expect the target's name.
     const Atom property = request.property == None ? request.target : request.property;
@@ -378,7 +381,7 @@ void X11Clipboard::Answer(const XSelectionRequestEvent& request)
     XSendEvent(display, request.requestor, False, NoEventMask, &notify);
     // A late read of the text before is no read of the current one.
     if (trap.Sync() == Success && conversion != Conversion::Refused && content == &m_content)
-        NoteRead(request.requestor, conversion == Conversion::DoneWithText);
+        NoteRead(request.requestor, conversion == Conversion::DoneWithText, seen);
 }
 
 const X11Clipboard::Content* X11Clipboard::ContentAt(Time time) const
@@ -395,7 +398,7 @@ const X11Clipboard::Content* X11Clipboard::ContentAt(Time time) const
     return nullptr;
 }
 
-void X11Clipboard::NoteRead(Window requestor, bool text)
+void X11Clipboard::NoteRead(Window requestor, bool text, Clock::time_point seen)
 {
     // Our own Text() is no paste.
     if (requestor == m_readerWindow.id())
@@ -404,7 +407,7 @@ void X11Clipboard::NoteRead(Window requestor, bool text)
     bool expected = false;
     {
         std::lock_guard lock(m_mutex);
-        expected = m_paste.keystroke.has_value();
+        expected = m_paste.keystroke && *m_paste.keystroke <= seen;
     }
     if (!expected) {
         if (text && !watcher) {
@@ -469,6 +472,7 @@ void X11Clipboard::ContinueTransfer(const XPropertyEvent& event)
     });
     if (transfer == m_transfers.end())
         return;
+    const Clock::time_point seen = Clock::now();
     const qsizetype size = std::min(m_maxChunk, transfer->data.size() - transfer->sent);
     x11::ErrorTrap trap(m_ownerDisplay.get());
     XChangeProperty(m_ownerDisplay.get(), transfer->requestor, transfer->property, transfer->type, 8,
@@ -485,7 +489,7 @@ void X11Clipboard::ContinueTransfer(const XPropertyEvent& event)
         EndTransfer(transfer);
     // A paste that takes its text in chunks is reading until the last one.
     if (current && !ended)
-        NoteRead(requestor, false);
+        NoteRead(requestor, false, seen);
 }
 
 void X11Clipboard::EndTransfer(std::vector<Transfer>::iterator transfer)
