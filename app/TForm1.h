@@ -140,7 +140,20 @@ private:
     void Wait();
     // Ends the run when the user has stopped it.
     void StopPoint();
-    void RunRows();
+    // What a run has done so far, for its summary line.
+    struct RunTally {
+        int rows = 0;
+        int fetched = 0;
+        // The number of the row whose paste is still to be counted.
+        std::optional<QString> awaiting;
+    };
+    void RunRows(RunTally& tally);
+    // Counts the awaited paste; `warn` notes a row whose message no
+    // application fetched.
+    void CountFetch(RunTally& tally, bool warn);
+    // The summary line, and the buttons ready for the next run. Not after an
+    // error: the run ends where it occurs.
+    void EndRun(RunTally& tally, const QString& how);
     void SetStartCaptions(const QString& caption);
     // The position clicked; none when the cell is empty.
     std::optional<Point> ClickStep(int row, const TreeListColumn& column);

@@ -64,6 +64,9 @@ public:
     // Blocks until that paste has finished reading, or surely will not
     // begin; nothing is dispatched meanwhile.
     virtual void WaitForPaste() = 0;
+    // Whether an application has fetched the text since ExpectPaste; our own
+    // reads and clipboard managers' do not count.
+    virtual bool PasteFetched() = 0;
 };
 
 class IKeyState {

@@ -99,7 +99,21 @@ QStringList PasteSteps(const QString& message)
 }
 
 const QStringList RowEnd = {u"wait"_s};
-const QStringList RunEnd = {u"[Start]"_s};
+
+// The summary of a run that reached `rows` rows, and the caption after it.
+QStringList RunEnd(int rows, int fetched, const QString& how = u"beendet"_s)
+{
+    if (rows == 0)
+        return {u"[Start]"_s};
+    return {u"Lauf %1. Zeilen: %2, Nachrichten abgeholt: %3, Zeilen ohne Abruf: %4"_s.arg(how).arg(rows).arg(fetched).arg(
+                rows - fetched),
+            u"[Start]"_s};
+}
+
+QStringList Stopped(int rows, int fetched)
+{
+    return QStringList{u"Abgebrochen"_s} + RunEnd(rows, fetched, u"abgebrochen"_s);
+}
 
 class PlaybackTest : public FormFixture {
 protected:
@@ -154,11 +168,11 @@ protected:
 
 TEST_F(PlaybackTest, EmptyTableOrNoEnabledRowOnlySetsTheCaptions)
 {
-    EXPECT_EQ(Run(), RunEnd);
+    EXPECT_EQ(Run(), RunEnd(0, 0));
     AddRow(u"1"_s, u"m"_s, {u"X:1Y:2"_s}, u"False"_s);
     AddRow(u"2"_s, u"m"_s, {u"X:1Y:2"_s}, u"0"_s);
     AddRow(u"3"_s, u"m"_s, {u"X:1Y:2"_s}, u"FALSE"_s);
-    EXPECT_EQ(Run(), RunEnd);
+    EXPECT_EQ(Run(), RunEnd(0, 0));
     EXPECT_TRUE(fake.calls.isEmpty()) << fake.calls.join(u'\n').toStdString();
     EXPECT_EQ(f->MemoDebug.Text(), QString());
     EXPECT_TRUE(errors.isEmpty());
@@ -168,7 +182,7 @@ TEST_F(PlaybackTest, FullRowRunsClicksAroundThePasteAndWaitsAfterEveryStep)
 {
     AddRow(u"7"_s, u"Hallo"_s, {u"X:10Y:20"_s, u"X:11Y:21"_s, u"X:12Y:22"_s, u"X:-1280Y:-5"_s, u"X:14Y:24"_s});
     EXPECT_EQ(Run(), RowStart(u"7"_s) + ClickSteps(1, 10, 20) + ClickSteps(2, 11, 21) + PasteSteps(u"Hallo"_s) +
-                         ClickSteps(3, 12, 22) + ClickSteps(4, -1280, -5) + ClickSteps(5, 14, 24) + RowEnd + RunEnd);
+                         ClickSteps(3, 12, 22) + ClickSteps(4, -1280, -5) + ClickSteps(5, 14, 24) + RowEnd + RunEnd(1, 1));
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -179,9 +193,32 @@ TEST_F(PlaybackTest, EmptyCellsArePassedOverWithoutCaptionLogOrWait)
     AddRow({}, {}, {{}, u"X:2Y:2"_s});
     EXPECT_EQ(Run(), RowStart(u"1"_s) + PasteSteps(u"nur Paste"_s) + RowEnd +
                          RowStart(u"2"_s) + PasteSteps(u"vor Click 4"_s) + ClickSteps(4, 4, 4) + RowEnd +
-                         RowStart({}) + ClickSteps(2, 2, 2) + PasteSteps({}) + RowEnd + RunEnd);
+                         RowStart({}) + ClickSteps(2, 2, 2) + PasteSteps({}) + RowEnd + RunEnd(3, 3));
     // The empty message still replaces what the clipboard held.
     EXPECT_EQ(fake.clipboardText, QString());
+}
+
+// A paste no application fetched by the end of the wait after it is named;
+// a row whose keys could not go out has no fetch either.
+TEST_F(PlaybackTest, RowsWhoseMessageNobodyFetchedAreNamedAndCountedInTheSummary)
+{
+    AddRow(u"1"_s, u"a"_s);
+    AddRow(u"2"_s, u"b"_s);
+    AddRow(u"3"_s, u"c"_s, {u"X:3Y:3"_s});
+    fake.windowAt = 9;
+    during = [this](const QString& call) {
+        if (call == u"SetText b"_s)
+            fake.pasteFetched = false;
+        if (call == u"Click 3 3"_s)
+            fake.activeAfter = -1;
+    };
+    const QStringList notActivated = {u"[Paste...]"_s, u"Fenster 3: nicht aktiviert, nichts eingefügt"_s, u"wait"_s};
+    QStringList steps = Run();
+    // The activation's attempts are checked on their own.
+    steps.removeIf([](const QString& step) { return step == u"SetForegroundWindow"_s || step == u"Wait 10"_s; });
+    EXPECT_EQ(steps, RowStart(u"1"_s) + PasteSteps(u"a"_s) + RowEnd + RowStart(u"2"_s) + PasteSteps(u"b"_s) +
+                         QStringList{u"Fenster 2: Nachricht von keiner Anwendung abgeholt"_s} + RowEnd + RowStart(u"3"_s) +
+                         ClickSteps(1, 3, 3) + notActivated + RowEnd + RunEnd(3, 1));
 }
 
 TEST_F(PlaybackTest, ClickIsOneOperationWithTheCursorBackAndThePasteFourKeysInOrder)
@@ -259,7 +296,8 @@ TEST_F(PlaybackTest, BothStartButtonsRunAndTheLogIsAppendedWithTimeStamps)
     const QChar sep = TimeSeparator();
     const QString stamp = u"<\\d\\d%1\\d\\d%1\\d\\d%1\\d\\d\\d>: "_s.arg(QRegularExpression::escape(sep));
     const QRegularExpression log(u"^Notiz(\r\n"_s + stamp + u"Fenster: 1\r\n"_s + stamp +
-                                 u"Eingefügte Nachricht: a){2}$"_s);
+                                 u"Eingefügte Nachricht: a\r\n"_s + stamp +
+                                 u"Lauf beendet\\. Zeilen: 1, Nachrichten abgeholt: 1, Zeilen ohne Abruf: 0){2}$"_s);
     EXPECT_TRUE(log.match(f->MemoDebug.Text()).hasMatch()) << f->MemoDebug.Text().toStdString();
     EXPECT_EQ(f->Btn_Start.Caption(), u"Start"_s);
     EXPECT_EQ(f->Btn_StartMinimiert.Caption(), u"Start"_s);
@@ -291,7 +329,7 @@ TEST_F(PlaybackTest, PriceIsDrawnForEveryRowAndFilledInOnlyWhereTheMessageAsksFo
     AddRow(u"1"_s, u"%P und %P, %p, %%P, %PP"_s);
     AddRow(u"2"_s, u"ohne Preis"_s);
     EXPECT_EQ(Run(), RowStart(u"1"_s) + PasteSteps(u"-200 und -200, %p, %-200, -200P"_s) + RowEnd + RowStart(u"2"_s) +
-                         PasteSteps(u"ohne Preis"_s) + RowEnd + RunEnd);
+                         PasteSteps(u"ohne Preis"_s) + RowEnd + RunEnd(2, 2));
     // The cell keeps its placeholder.
     EXPECT_EQ(GetCellText(f->TabelleFenster.Items(0), f->TabelleFensterNachricht), u"%P und %P, %p, %%P, %PP"_s);
 }
@@ -405,7 +443,7 @@ TEST_F(PlaybackTest, KeysInsertedOnlyInPartCountAsSent)
     AddRow(u"1"_s, u"m"_s);
     for (const unsigned accepted : {1u, 2u, 3u}) {
         fake.keysAccepted = accepted;
-        EXPECT_EQ(Run(), RowStart(u"1"_s) + PasteSteps(u"m"_s) + RowEnd + RunEnd);
+        EXPECT_EQ(Run(), RowStart(u"1"_s) + PasteSteps(u"m"_s) + RowEnd + RunEnd(1, 1));
     }
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -452,7 +490,7 @@ TEST_F(PlaybackTest, StartPressedDuringAWaitRunsACompletePassFirst)
     AddRow(u"2"_s, u"b"_s, {u"X:2Y:2"_s});
     const QStringList pass = Run();
     ASSERT_EQ(pass, RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s) + RowEnd + RowStart(u"2"_s) +
-                        ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd);
+                        ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd(2, 2));
 
     // Pressed during the wait after row 1's paste: the wait handles it, and
     // the whole second pass runs inside.
@@ -468,7 +506,7 @@ TEST_F(PlaybackTest, StartPressedDuringAWaitRunsACompletePassFirst)
     const QStringList beforePress = RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s);
     // The first run resumes: its wait has passed meanwhile, the wait at the
     // row's end follows, and its next step replaces "Start".
-    const QStringList afterPass = RowEnd + RowStart(u"2"_s) + ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd;
+    const QStringList afterPass = RowEnd + RowStart(u"2"_s) + ClickSteps(1, 2, 2) + PasteSteps(u"b"_s) + RowEnd + RunEnd(2, 2);
     EXPECT_EQ(nested, beforePress + pass + afterPass);
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -486,7 +524,7 @@ TEST_F(PlaybackTest, ErrorOfTheNestedRunIsShownAndTheFirstRunGoesOn)
         }
     };
     EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s) + RowStart(u"1"_s) +
-                         ClickSteps(3, 3, 3) + RowEnd + RunEnd);
+                         ClickSteps(3, 3, 3) + RowEnd + RunEnd(1, 1));
     EXPECT_EQ(errors, (QStringList{u"''z'' ist kein gültiger Integer-Wert."_s}));
 }
 
@@ -514,14 +552,15 @@ TEST_F(PlaybackTest, TheUsersStopEndsTheRunBeforeItsNextStepAndLeavesLaterRowsUn
         QString at;
         QStringList steps;
     };
-    const QStringList stopped = {u"Abgebrochen"_s, u"[Start]"_s};
     const QStringList clickWithoutWait = ClickSteps(1, 1, 1).mid(0, 3);
     const Case cases[] = {
-        {"in the wait after a click", u"Wait 2"_s, RowStart(u"1"_s) + ClickSteps(1, 1, 1) + stopped},
+        {"in the wait after a click", u"Wait 2"_s, RowStart(u"1"_s) + ClickSteps(1, 1, 1) + Stopped(1, 0)},
         {"during a click: the click ends, its wait does not begin", u"Click 1 1"_s,
-         RowStart(u"1"_s) + clickWithoutWait + stopped},
+         RowStart(u"1"_s) + clickWithoutWait + Stopped(1, 0)},
         {"while the clipboard settles: no Ctrl+V", u"Sleep 30"_s,
-         RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 4) + stopped},
+         RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 4) + Stopped(1, 0)},
+        {"in the wait after the paste: the fetch so far counts", u"WaitForPaste"_s,
+         RowStart(u"1"_s) + ClickSteps(1, 1, 1) + PasteSteps(u"a"_s).mid(0, 7) + Stopped(1, 1)},
     };
     AddRow(u"1"_s, u"a"_s, {u"X:1Y:1"_s});
     AddRow(u"2"_s, u"b"_s, {u"X:2Y:2"_s});
@@ -559,7 +598,7 @@ TEST_F(PlaybackTest, AStopInsideANestedRunEndsBothAndAnErrorStillReleasesTheKeys
             fake.stopped = true;
     };
     EXPECT_EQ(Run(), RowStart(u"1"_s) + ClickSteps(1, 1, 1) + RowStart(u"1"_s) + ClickSteps(1, 1, 1) +
-                         QStringList({u"Abgebrochen"_s, u"[Start]"_s, u"Abgebrochen"_s}));
+                         Stopped(1, 0) + Stopped(1, 0).mid(0, 2));
     EXPECT_FALSE(fake.armed);
 
     // An error ends the run with the keys released as well.

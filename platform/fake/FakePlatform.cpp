@@ -83,6 +83,11 @@ void FakePlatform::WaitForPaste()
     record(QStringLiteral("WaitForPaste"));
 }
 
+bool FakePlatform::PasteFetched()
+{
+    return pasteFetched;
+}
+
 bool FakePlatform::RightControlDown()
 {
     return rightControlDown;

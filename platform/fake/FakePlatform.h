@@ -36,6 +36,7 @@ public:
     WId windowAt = 0; // what WindowAt answers
     Point primaryMonitorCorner; // what PrimaryMonitorCorner answers
     int activeAfter = 0; // negative: never active
+    bool pasteFetched = true; // what PasteFetched answers
 
     // Between Arm and Disarm, and with which fail-safe setting.
     bool armed = false;
@@ -60,6 +61,8 @@ public:
     QString Text() override;
     void ExpectPaste() override;
     void WaitForPaste() override;
+    // A question, not a request to the system: not recorded.
+    bool PasteFetched() override;
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
     WId WindowAt(Point at) override;

@@ -142,6 +142,12 @@ void X11Clipboard::WaitForPaste()
     AwaitPasteEnd(lock);
 }
 
+bool X11Clipboard::PasteFetched()
+{
+    std::lock_guard lock(m_mutex);
+    return m_paste.lastRead.has_value();
+}
+
 void X11Clipboard::AwaitPasteEnd(std::unique_lock<std::mutex>& lock)
 {
     // Each read moves the end.

@@ -63,6 +63,34 @@ TEST_F(PlaybackE2E, WithoutWaitTimeEachOfTwoDialogsGetsItsOwnRowsMessage)
     EXPECT_TRUE(orvanta.CloseAndWait());
 }
 
+// xev shows a window but never reads the clipboard: its row is named, the
+// rows into the dialogs around it are not.
+TEST_F(PlaybackE2E, ARowWhoseTargetNeverPastesIsNamedAndTheSummaryCountsIt)
+{
+    EntryDialog first(u"Ziel A"_s, 100, 640);
+    e2e::AppWindow xev(u"xev"_s, {u"-geometry"_s, u"+520+640"_s}, u"^Event Tester$"_s);
+    EntryDialog second(u"Ziel B"_s, 800, 640);
+    ASSERT_TRUE(first.Shown() && second.Shown());
+    ASSERT_FALSE(xev.Window().isEmpty());
+    const e2e::Geometry tester = e2e::ClientGeometry(xev.Window());
+    const QString inTester = e2e::PositionText(tester.x + tester.width / 2, tester.y + tester.height / 2);
+    WriteSettings({Row(u"1"_s, first.Entry(), first.Ok(), u"Erste"_s), Row(u"2"_s, inTester, {}, u"Zweite"_s),
+                   Row(u"3"_s, second.Entry(), second.Ok(), u"Dritte"_s)},
+                  300);
+    ASSERT_FALSE(orvanta.Start().isEmpty());
+
+    PressStart();
+    EXPECT_EQ(first.Result(), u"Erste\n"_s);
+    EXPECT_EQ(second.Result(), u"Dritte\n"_s);
+    QString memo;
+    e2e::WaitUntil([&] { return (memo = MemoText()).contains(u"Lauf "_s); }, 5000);
+    EXPECT_TRUE(memo.contains(u">: Fenster 2: Nachricht von keiner Anwendung abgeholt"_s)) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(u"Fenster 1: "_s) || memo.contains(u"Fenster 3: "_s)) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith(u">: Lauf beendet. Zeilen: 3, Nachrichten abgeholt: 2, Zeilen ohne Abruf: 1"_s))
+        << memo.toStdString();
+    EXPECT_TRUE(orvanta.CloseAndWait());
+}
+
 // The user stops a run of five rows into five dialogs, with a wait of one
 // second, once the second row has clicked into its dialog: that dialog has the
 // focus, and neither it nor any later one gets a paste.
@@ -72,22 +100,7 @@ struct StopCase {
     std::function<void()> stop;
 };
 
-class StoppedRunE2E : public PlaybackE2E, public ::testing::WithParamInterface<StopCase> {
-protected:
-    // The memo's text, copied out of it as the user would.
-    QString MemoText()
-    {
-        const e2e::Geometry client = e2e::ClientGeometry(orvanta.Window());
-        e2e::Xdotool({u"mousemove"_s, QString::number(client.x + 136 + 150), QString::number(client.y + 327 + 70),
-                      u"click"_s, u"1"_s, u"key"_s, u"ctrl+a"_s, u"ctrl+c"_s});
-        QString text;
-        e2e::WaitUntil([&] {
-            text = e2e::Run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
-            return text.contains(u"Fenster: 1"_s);
-        });
-        return text.trimmed();
-    }
-};
+class StoppedRunE2E : public PlaybackE2E, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StoppedRunE2E, NoDialogGetsAnythingAfterTheStop)
 {
@@ -117,7 +130,11 @@ TEST_P(StoppedRunE2E, NoDialogGetsAnythingAfterTheStop)
     const QString memo = MemoText();
     EXPECT_TRUE(memo.contains(u"Fenster: 2"_s) && !memo.contains(u"Zeile 2"_s) && !memo.contains(u"Fenster: 3"_s))
         << memo.toStdString();
-    EXPECT_TRUE(QRegularExpression(u">: Abgebrochen$"_s).match(memo).hasMatch()) << memo.toStdString();
+    EXPECT_TRUE(QRegularExpression(u">: Abgebrochen\\s+<[^>]+>: Lauf abgebrochen. Zeilen: 2, "
+                                   u"Nachrichten abgeholt: 1, Zeilen ohne Abruf: 1$"_s)
+                    .match(memo)
+                    .hasMatch())
+        << memo.toStdString();
     for (int i = 4; i >= 0; --i) {
         const e2e::Geometry client = dialogs[i]->Client();
         e2e::Xdotool({u"mousemove"_s, QString::number(client.x + client.width - 50),

@@ -29,6 +29,9 @@ protected:
     // Clicks "Start" as the user does; the place the pointer stood at.
     std::pair<int, int> PressStart();
 
+    // The memo's text, copied out of it as the user would.
+    QString MemoText();
+
     OrvantaProcess orvanta;
 };
 

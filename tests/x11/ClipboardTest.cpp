@@ -166,6 +166,7 @@ TEST_F(BackendTest, NextTextWaitsUntilThePasteHasReadInEveryStep)
 
     platform().clipboard.WaitForPaste();
     EXPECT_EQ(done, 4);
+    EXPECT_TRUE(platform().clipboard.PasteFetched());
     platform().clipboard.SetText(QStringLiteral("second"));
     application.join();
 
@@ -185,15 +186,24 @@ struct Bystander {
     std::function<void(IClipboard& clipboard, ClipboardPeer& peer, bool keystroke)> read;
 };
 
-class BystanderTest : public BackendTest, public testing::WithParamInterface<Bystander> {};
+class BystanderTest : public BackendTest, public testing::WithParamInterface<Bystander> {
+protected:
+    // "first" is set, and the bystander reads before and after its keystroke.
+    void ReadAroundTheKeystroke()
+    {
+        platform().clipboard.SetText(QStringLiteral("first"));
+        GetParam().read(platform().clipboard, m_bystander, false);
+        platform().clipboard.ExpectPaste();
+        GetParam().read(platform().clipboard, m_bystander, true);
+    }
+
+private:
+    ClipboardPeer m_bystander;
+};
 
 TEST_P(BystanderTest, ReadsNoPaste)
 {
-    ClipboardPeer bystander;
-    platform().clipboard.SetText(QStringLiteral("first"));
-    GetParam().read(platform().clipboard, bystander, false);
-    platform().clipboard.ExpectPaste();
-    GetParam().read(platform().clipboard, bystander, true);
+    ReadAroundTheKeystroke();
     // Unstamped, like Chromium's requests: only the wait protects it.
     std::future<QByteArray> late = std::async(std::launch::async, [] {
         std::this_thread::sleep_for(300ms);
@@ -203,6 +213,14 @@ TEST_P(BystanderTest, ReadsNoPaste)
     platform().clipboard.SetText(QStringLiteral("second"));
 
     EXPECT_EQ(late.get(), "first");
+}
+
+TEST_P(BystanderTest, FetchesNothing)
+{
+    ReadAroundTheKeystroke();
+    platform().clipboard.WaitForPaste();
+
+    EXPECT_FALSE(platform().clipboard.PasteFetched());
 }
 
 INSTANTIATE_TEST_SUITE_P(
