@@ -69,13 +69,10 @@ test)
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs" -LE 'fuzz|bench')
     # The suites whose code runs threads of its own (the clipboard, the
     # motion watch), built and run alone under ThreadSanitizer. The tests'
-    # witnesses are started with fork and exec from a threaded process. One
-    # case times a late reader against the clipboard's wait for a paste,
-    # which the sanitizer's slowdown overruns; it runs in the builds above.
+    # witnesses are started with fork and exec from a threaded process.
     tsan_suites=(x11_ClipboardTest x11_BackendTest)
     build build-tsan -DORVANTA_THREAD_SANITIZER=ON -- "${tsan_suites[@]}"
-    (cd build-tsan && TSAN_OPTIONS=die_after_fork=0 GTEST_FILTER='-Readers/BystanderTest.ReadsNoPaste/FetcherOfEveryText' \
-        ctest --output-on-failure -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\$")
+    (cd build-tsan && TSAN_OPTIONS=die_after_fork=0 ctest --output-on-failure -R "^($(IFS='|'; echo "${tsan_suites[*]}"))\$")
     build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DORVANTA_FUZZ=ON -- FuzzSeeds ListFileFuzz IniFileFuzz
     (cd build-fuzz && ctest --output-on-failure -L fuzz)
     ;;
