@@ -156,17 +156,21 @@ void BenchRunOnFake(Application& app, const QString& folder)
                 Rows, cost.perClickUs, cost.perRowWithoutClicksUs);
 }
 
-void BenchRunOnX11(Application& app, const Platform& platform)
+void BenchRunOnX11(Application& app, const Platform& x11, const QString& folder)
 {
+    // Real input, pointer and windows; the clipboard and the clock of the
+    // fake, so that no paste waits a second for a reader that never comes
+    // and no sleep blurs the clicks' share.
+    FakePlatform fake;
+    fake.appDataFolder = folder;
+    const Platform platform{x11.cursor, x11.input, fake, x11.keys, x11.windows, fake, x11.folders, x11.stop};
     TForm1 form(app, platform);
-    constexpr int Rows = 4;
-    const RunCost cost = BenchRun(form, Rows, 2, [] {});
-    std::printf("Run on the X11 backend, %d rows, fastest of 2 runs:\n"
+    constexpr int Rows = 20;
+    const RunCost cost = BenchRun(form, Rows, 5, [&] { fake.calls.clear(); });
+    std::printf("Run on the X11 backend, %d rows, fastest of 5 runs:\n"
                 "  %.1f us per click step (read the pointer, move, press, release, move back, with the\n"
-                "  program's captions and log line);\n"
-                "  %.1f ms per row for the rest, of which 30 ms is the paste's sleep and 1000 ms the\n"
-                "  wait for a paste to begin, which no application here reads\n",
-                Rows, cost.perClickUs, cost.perRowWithoutClicksUs / 1000.0);
+                "  program's captions and log line); %.1f us per row for the rest (clipboard and sleeps faked)\n",
+                Rows, cost.perClickUs, cost.perRowWithoutClicksUs);
 }
 
 // The click alone, ours against xdotool's same step on the same desktop:
@@ -264,7 +268,7 @@ int main(int argc, char** argv)
     BenchPause();
     BenchRunOnFake(app, folder.path());
     if (x11.backend) {
-        BenchRunOnX11(app, x11.backend->platform());
+        BenchRunOnX11(app, x11.backend->platform(), folder.path());
         BenchClickAgainstXdotool(x11.backend->platform());
         BenchPasteCompletion(x11.backend->platform());
     } else
