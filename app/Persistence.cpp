@@ -17,6 +17,11 @@ const QString ProfileListFile = u"Profile.txt"_s;
 const QString PlaybackSection = u"Wiedergabe"_s;
 const QString FailSafeKey = u"AbbruchDurchBenutzereingabe"_s;
 
+QString settingsFolderIn(IFolders& folders)
+{
+    return folders.CommonAppData() + u"/Orvanta/"_s;
+}
+
 void saveTable(const TreeList& table, const QString& path)
 {
     SaveListFile(path, table.ColumnCount(), table.Rows());
@@ -46,7 +51,18 @@ bool isValidProfileName(const QString& name)
 
 QString TForm1::SettingsFolder()
 {
-    return m_platform.folders.CommonAppData() + u"/Orvanta/"_s;
+    return settingsFolderIn(m_platform.folders);
+}
+
+InputPath TForm1::InputPathSetting(IFolders& folders)
+{
+    const IniFile ini(settingsFolderIn(folders) + SettingsFile);
+    const QString value = ini.ReadString(u"Wayland"_s, u"Eingabe"_s, QString()).toLower();
+    if (value == u"portal"_s)
+        return InputPath::Portal;
+    if (value == u"xwayland"_s)
+        return InputPath::Xwayland;
+    return InputPath::Automatic;
 }
 
 void TForm1::LoadSettings()

@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<int> PrepareProgram(int argc, char** argv)
+std::optional<int> PrepareProgram(int argc, char** argv, std::optional<InputPath>& input)
 {
     // The binary's name, which Qt writes into WM_CLASS and into an empty
     // window title; the window captions themselves are the program's own.
@@ -32,8 +32,15 @@ std::optional<int> PrepareProgram(int argc, char** argv)
     const QCommandLineOption version({u"v"_s, u"version"_s}, u"Shows the version and exits."_s);
     // "-platform" is one unknown option, not eight unknown letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption inputPath(u"input"_s,
+                                       u"On a Wayland desktop, sends clicks and key strokes through the desktop's "
+                                       "remote-desktop portal (portal) or only to X11 windows through Xwayland "
+                                       "(xwayland). Without it the settings file decides, else the portal is "
+                                       "taken where the desktop offers one."_s,
+                                       u"portal|xwayland"_s);
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(inputPath);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -43,6 +50,15 @@ std::optional<int> PrepareProgram(int argc, char** argv)
         error = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
         error = u"Unexpected argument '"_s + parser.positionalArguments().first() + u"'."_s;
+    else if (parser.isSet(inputPath)) {
+        const QString value = parser.value(inputPath);
+        if (value == u"portal"_s)
+            input = InputPath::Portal;
+        else if (value == u"xwayland"_s)
+            input = InputPath::Xwayland;
+        else
+            error = u"Unknown input path '"_s + value + u"': portal or xwayland."_s;
+    }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "orvanta: %s\nTry 'orvanta --help'.\n", qPrintable(error));
         return 2;

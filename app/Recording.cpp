@@ -2,7 +2,10 @@
 #include "TForm1.h"
 
 #include "Application.h"
+#include "PointerOverlay.h"
 #include "Tools/Tools.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +27,7 @@ void TForm1::Btn_AufnehmenClick()
         LblAufnahmeClick.SetCaption(u"Click "_s + QString::number(click));
         SetCellInt(row, TabelleFensterNummer, TabelleFenster.Count());
         SetCellBool(row, TabelleFensterAktiv, true);
-        do {
-            const Point cursor = m_platform.cursor.GetCursorPos();
+        const auto show = [&](Point cursor) {
             const QString position = u"X:"_s + QString::number(cursor.x) + u"Y:"_s + QString::number(cursor.y);
             // Rewriting an unchanged text would only repaint; the cell and
             // the field still always hold the same text.
@@ -33,6 +35,25 @@ void TForm1::Btn_AufnehmenClick()
                 SetCellText(row, *column, position);
             if (EditTextAufnahmePosition.Text() != position)
                 EditTextAufnahmePosition.SetText(position);
+        };
+        // Where the pointer cannot be read over other windows, it is read
+        // over a see-through layer of ours; a click there ends the recording
+        // as a click into another application does, Escape as the stop button.
+        std::optional<PointerOverlay> overlay;
+        Point overlayPoint;
+        if (!m_platform.cursor.PositionReadable()) {
+            overlayPoint = m_platform.cursor.GetCursorPos();
+            overlay.emplace(m_app, PointerOverlay::Events{[&](Point at) { overlayPoint = at; },
+                                                          [&](Point at) {
+                                                              overlayPoint = at;
+                                                              show(at);
+                                                              ApplicationDeactivate();
+                                                          },
+                                                          [this] { Btn_StopAufnahmeClick(); }});
+            overlay->Show(QRect(Left(), Top(), Width(), Height()));
+        }
+        do {
+            show(overlay ? overlayPoint : m_platform.cursor.GetCursorPos());
             m_app.ProcessMessages();
             // Rest until the pointer moves instead of spinning: the cell
             // follows at once, and clicks on our own window are still seen

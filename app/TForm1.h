@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backend.h"
 #include "Controls.h"
 #include "Form.h"
 #include "Services.h"
@@ -18,6 +19,11 @@ class Application;
 class TForm1 : public Form {
 public:
     TForm1(Application& app, const Platform& platform);
+
+    // The way input takes on a Wayland desktop as the settings file asks it
+    // ("[Wayland]", "Eingabe=portal" or "Eingabe=xwayland"), read before the
+    // backend opens; any other value lets the program decide.
+    static InputPath InputPathSetting(IFolders& folders);
 
     // Handlers, by subsystem. Views:
     void FormCreate();

@@ -2,16 +2,19 @@
 #include "Backend.h"
 #include "Program.h"
 #include "TForm1.h"
+#include "posix/XdgFolders.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (const std::optional<int> exitCode = PrepareProgram(argc, argv))
+    std::optional<InputPath> input;
+    if (const std::optional<int> exitCode = PrepareProgram(argc, argv, input))
         return *exitCode;
     // Opened before the toolkit, which would abort without a display.
-    OpenedPlatform opened = OpenPlatform();
+    XdgFolders folders;
+    OpenedPlatform opened = OpenPlatform(input ? *input : TForm1::InputPathSetting(folders));
     if (!opened.backend) {
         std::fprintf(stderr, "orvanta: %s\n", qPrintable(opened.error));
         return 1;

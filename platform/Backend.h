@@ -23,6 +23,14 @@ struct OpenedPlatform {
     QStringList notes;
 };
 
+// Which way clicks and key strokes take on a Wayland desktop.
+enum class InputPath {
+    // The desktop's remote-desktop portal where it offers one, else Xwayland.
+    Automatic,
+    Portal,
+    Xwayland,
+};
+
 // Opens the backend. Called before the toolkit starts, as the backend may
 // choose the toolkit's platform plugin.
-OpenedPlatform OpenPlatform();
+OpenedPlatform OpenPlatform(InputPath path);

@@ -25,6 +25,11 @@ public:
     // Blocks until the pointer has moved since the previous call, or for
     // maxMs at the most; nothing is dispatched meanwhile.
     virtual void WaitForMove(std::uint32_t maxMs) = 0;
+    // Whether GetCursorPos sees the pointer over every window. Where it does
+    // not (a Wayland desktop), a recording takes the position from a window
+    // of our own laid over the screens, and a click cannot put the pointer
+    // back.
+    virtual bool PositionReadable() { return true; }
 };
 
 enum class Key { Control, V };
@@ -38,8 +43,9 @@ class IInput {
 public:
     virtual ~IInput() = default;
     // One left click at the screen position, delivered to the window under
-    // it; the cursor stands where it stood before afterwards. A position off
-    // the screen clicks at the nearest point of its edge.
+    // it; the cursor stands where it stood before afterwards where that place
+    // can be read (ICursor::PositionReadable), else where it clicked. A
+    // position off the screen clicks at the nearest point of its edge.
     virtual void Click(int x, int y) = 0;
     // Inserts the events in order as one batch for the window with the
     // keyboard focus. Returns how many were inserted; 0 means failure and

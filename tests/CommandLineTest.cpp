@@ -43,7 +43,9 @@ struct Case {
 const Case kCases[] = {
     {{u"--version"_s}, 0, {kVersionLine}, {}},
     {{u"-v"_s}, 0, {kVersionLine}, {}},
-    {{u"--help"_s}, 0, {u"Usage: orvanta [options]"_s, u"-h, --help"_s, u"-v, --version"_s}, {}},
+    {{u"--help"_s}, 0, {u"Usage: orvanta [options]"_s, u"-h, --help"_s, u"-v, --version"_s, u"--input <portal|xwayland>"_s}, {}},
+    {{u"--input"_s, u"beides"_s}, 2, {}, {u"orvanta: Unknown input path 'beides': portal or xwayland."_s}},
+    {{u"--input"_s}, 2, {}, {u"orvanta: Missing value after '--input'."_s}},
     {{u"-h"_s, u"--version"_s}, 0, {u"Usage: orvanta"_s}, {}},
     {{u"--version"_s, u"--bogus"_s}, 2, {}, {u"orvanta: Unknown option 'bogus'."_s, u"orvanta --help"_s}},
     {{u"-platform"_s, u"offscreen"_s}, 2, {}, {u"orvanta: Unknown option 'platform'."_s}},

@@ -296,4 +296,27 @@ TEST_F(SettingsTest, SettingsFileThatIsNoReadableFileIsSetAside)
     }
 }
 
+// The way input takes on a Wayland desktop, read before the backend opens;
+// the program's own saves keep the line.
+TEST_F(SettingsTest, InputPathSettingIsReadBeforeStartAndKeptBySaves)
+{
+    const struct {
+        QByteArray stored;
+        InputPath path;
+    } cases[] = {
+        {"", InputPath::Automatic},
+        {"[Wayland]\nEingabe=portal\n", InputPath::Portal},
+        {"[wayland]\neingabe = XWayland\n", InputPath::Xwayland},
+        {"[Wayland]\nEingabe=beides\n", InputPath::Automatic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        WriteSettings(c.stored);
+        EXPECT_EQ(TForm1::InputPathSetting(fake), c.path);
+    }
+    WriteSettings("[Wayland]\nEingabe=portal\n");
+    CreateForm();
+    EXPECT_EQ(TForm1::InputPathSetting(fake), InputPath::Portal);
+}
+
 } // namespace

@@ -3,6 +3,11 @@
 #   with-wayland.sh mutter COMMAND...   GNOME's compositor, on a private
 #                                       session bus (its remote-desktop
 #                                       interface stands in for the user)
+#   with-wayland.sh mutter-portal COMMAND...
+#                                       the same with the desktop portal stack:
+#                                       PipeWire and WirePlumber for screen
+#                                       casts, xdg-desktop-portal with its
+#                                       GNOME backend, private settings folders
 #   with-wayland.sh sway COMMAND...     sway, set to focus windows that ask
 #                                       to be activated
 # The command gets DISPLAY (Xwayland), WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
@@ -12,7 +17,7 @@
 set -u
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 mutter|sway COMMAND [ARGS...]" >&2
+    echo "usage: $0 mutter|mutter-portal|sway COMMAND [ARGS...]" >&2
     exit 2
 fi
 compositor=$1
@@ -20,8 +25,11 @@ shift
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-wayland.XXXXXX") || exit 2
 compositor_pid=
+helper_pids=()
 
 cleanup() {
+    local pid
+    for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
     rm -rf "$workdir"
 }
@@ -45,8 +53,13 @@ session="$XDG_RUNTIME_DIR/session"
 written() { [ -s "$session" ]; }
 
 case $compositor in
-mutter)
+mutter | mutter-portal)
     export XDG_CURRENT_DESKTOP=GNOME
+    # The portal's permission store, dconf and PipeWire's state stay away
+    # from the user's session and from other desktops running beside this one.
+    [ "$compositor" = mutter-portal ] &&
+        export XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data" \
+            XDG_CACHE_HOME="$workdir/cache" XDG_STATE_HOME="$workdir/state"
     # Mutter hands its child the display names and the X authority; the child writes them down
     # and lives as long as the folder, mutter as long as its child.
     dbus-run-session -- mutter --headless --wayland --virtual-monitor 1600x1000 --wayland-display="$socket" \
@@ -94,6 +107,25 @@ export WAYLAND_DISPLAY=$socket
 [ "$compositor" = sway ] && WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-*.lock)" .lock)
 # Xwayland is ready once the window manager announces itself there.
 wait_for "the window manager of Xwayland" "$compositor_pid" "$log" wm_announced
+
+if [ "$compositor" = mutter-portal ]; then
+    pipewire >"$workdir/pipewire.log" 2>&1 &
+    helper_pids+=($!)
+    wireplumber >"$workdir/wireplumber.log" 2>&1 &
+    helper_pids+=($!)
+    # The portals start on demand through the bus, with this environment.
+    dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_RUNTIME_DIR XDG_CONFIG_HOME \
+        XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
+    portal_ready() {
+        dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+            org.freedesktop.DBus.Properties.Get string:org.freedesktop.portal.RemoteDesktop string:version \
+            >/dev/null 2>&1
+    }
+    wait_for xdg-desktop-portal "$compositor_pid" "$log" portal_ready
+    # Mutter's screen casts need the PipeWire daemon.
+    pipewire_ready() { [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; }
+    wait_for pipewire "${helper_pids[0]}" "$workdir/pipewire.log" pipewire_ready
+fi
 
 "$@"
 exit $?

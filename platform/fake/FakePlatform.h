@@ -27,6 +27,7 @@ public:
 
     // What the fake system does.
     Point cursor;
+    bool positionReadable = true;
     bool rightControlDown = false;
     unsigned keysAccepted = 4; // what SendKeys reports as inserted
     int lastError = 0;
@@ -52,6 +53,7 @@ public:
     void SetCursorPos(int x, int y) override;
     // No real pointer moves here: the wait lasts its whole (fake) time.
     void WaitForMove(std::uint32_t maxMs) override;
+    bool PositionReadable() override { return positionReadable; }
     // The cursor stays where it is, as after a real click.
     void Click(int x, int y) override;
     unsigned SendKeys(const KeyEvent* events, unsigned count) override;

@@ -1,4 +1,5 @@
 #include "Backend.h"
+#include "PortalBackend.h"
 #include "Session.h"
 #include "X11Backend.h"
 
@@ -32,14 +33,25 @@ QStringList WaylandNotes(Session session)
 
 } // namespace
 
-OpenedPlatform OpenPlatform()
+OpenedPlatform OpenPlatform(InputPath path)
 {
     const Session session = DetectSession(QProcessEnvironment::systemEnvironment());
-    // Synthetic input and the global cursor exist only through Xwayland.
+    // Our own windows, the clipboard and the key state go through Xwayland
+    // there; the compositor passes the clipboard on to Wayland windows.
     if (session != Session::X11)
         qputenv("QT_QPA_PLATFORM", "xcb");
     X11Backend::Opened opened = X11Backend::Open();
     if (!opened.backend)
         return {nullptr, opened.error, {}};
+    const bool portalWanted = path == InputPath::Portal || (session != Session::X11 && path == InputPath::Automatic);
+    if (portalWanted && PortalSession::Available(QDBusConnection::sessionBus()))
+        return {std::make_unique<PortalBackend>(std::move(opened.backend)),
+                {},
+                {QStringLiteral("Remote-desktop portal: clicks and key strokes reach every window; the desktop asks "
+                                "once per program start for permission. The pointer's place cannot be read over "
+                                "Wayland windows: positions are recorded on a see-through layer, and a click leaves "
+                                "the pointer where it clicked.")}};
+    if (path == InputPath::Portal)
+        return {nullptr, QStringLiteral("the desktop offers no remote-desktop portal (org.freedesktop.portal.RemoteDesktop)"), {}};
     return {std::move(opened.backend), {}, session == Session::X11 ? QStringList() : WaylandNotes(session)};
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QObject>
+
+// A physical user of a headless mutter: pointer and keyboard through mutter's
+// own remote-desktop interface (org.gnome.Mutter.RemoteDesktop), eyes through
+// a screen cast of its monitor. Independent of the portal under test.
+class MutterUser : public QObject {
+    Q_OBJECT
+public:
+    // Starts the session on the monitor with the connector name (headless
+    // mutter names its virtual monitor "Meta-0"). Throws std::runtime_error.
+    explicit MutterUser(const QString& connector = QStringLiteral("Meta-0"));
+    ~MutterUser() override;
+
+    void Click(int x, int y);
+    void Move(int x, int y);
+    // Press and release of each keysym in order, releases in reverse order.
+    void Keys(const QList<int>& keysyms);
+    // The monitor's picture without the pointer.
+    QImage Screenshot();
+
+private Q_SLOTS:
+    void onStreamAdded(uint node);
+
+private:
+    void Call(const QString& method, const QVariantList& args);
+
+    QDBusConnection m_bus;
+    QString m_session;
+    QString m_stream;
+    uint m_node = 0;
+};
