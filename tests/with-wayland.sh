@@ -31,6 +31,9 @@ cleanup() {
     local pid
     for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
+    # The portal's document store mounts itself in the runtime folder and
+    # may not have gone yet.
+    mountpoint -q "$XDG_RUNTIME_DIR/doc" 2>/dev/null && fusermount3 -uz "$XDG_RUNTIME_DIR/doc"
     rm -rf "$workdir"
 }
 trap cleanup EXIT

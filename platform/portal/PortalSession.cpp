@@ -5,8 +5,12 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +28,7 @@ constexpr int kButtonLeft = 0x110; // BTN_LEFT of linux/input-event-codes.h
 constexpr int kShift = 0xffe1;
 // Some frames of a 60 Hz monitor, with room for a busy compositor.
 constexpr unsigned long kFocusSettleMs = 100;
+constexpr int kFocusBackMs = 2000;
 
 // a(ua{sv}): node id and properties ("position" (ii), "size" (ii)) per stream.
 QList<PortalStream> ReadStreams(const QVariant& value)
@@ -83,6 +88,7 @@ void PortalSession::Open()
         return answer.results;
     };
     Close();
+    const bool wasActive = qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive;
     const QVariantMap created = ask(kRemoteDesktop, u"CreateSession"_s, {},
                                     {{u"session_handle_token"_s, u"orvanta"_s}});
     m_session = QDBusObjectPath(created[u"session_handle"_s].toString());
@@ -97,6 +103,20 @@ void PortalSession::Open()
         throw EPortalError(u"Der Desktop hat die Fernsteuerung von Tastatur und Maus nicht erlaubt"_s);
     }
     m_streams = streams;
+    // The desktop answers while its dialog is still going away; then it hands
+    // the focus back to our window, which had it. A click sent before that
+    // would have its focus taken back by ours, and the keys after it with it.
+    if (wasActive) {
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kFocusBackMs);
+        QElapsedTimer waited;
+        waited.start();
+        QEventLoop loop;
+        while (QGuiApplication::applicationState() != Qt::ApplicationActive && patience.isActive())
+            loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+        qCDebug(lcPortal) << "focus back after" << waited.elapsed() << "ms";
+    }
     // Mutter drops the first key event of a session: a harmless one goes first.
     Key(kShift, true);
     Key(kShift, false);
