@@ -176,8 +176,11 @@ void Form::place(const QRect& deviceRect)
         const QRect wanted(client.topLeft(), QSize(std::max(0, client.width()), std::max(0, client.height())));
         if (wanted == m_widget->geometry())
             return;
+        const bool moveOnly = wanted.size() == m_widget->size();
         const unsigned answers = answerCount();
         m_widget->setGeometry(wanted);
+        if (moveOnly && m_watch && !m_watch->AnswersMoves())
+            return;
         awaitAnswer(answers);
         if (frame() == margins)
             return;

@@ -87,6 +87,9 @@ class IAnswerCount {
 public:
     virtual ~IAnswerCount() = default;
     virtual unsigned Answers() const = 0;
+    // False where the window manager lets a mere move pass in silence:
+    // waiting for its answer would only stall.
+    virtual bool AnswersMoves() const = 0;
 };
 
 class IWindowSystem {

@@ -9,7 +9,8 @@
 #                                       casts, xdg-desktop-portal with its
 #                                       GNOME backend, private settings folders
 #   with-wayland.sh sway COMMAND...     sway, set to focus windows that ask
-#                                       to be activated
+#                                       to be activated, and on a click
+#                                       rather than when the pointer enters
 # The command gets DISPLAY (Xwayland), WAYLAND_DISPLAY, XDG_RUNTIME_DIR,
 # XDG_SESSION_TYPE and XDG_CURRENT_DESKTOP as in a real session (and
 # SWAYSOCK under sway). Exits with the command's exit code; the compositor
@@ -86,6 +87,7 @@ sway)
     cat >"$workdir/sway.cfg" <<CONFIG
 xwayland enable
 focus_on_window_activation focus
+focus_follows_mouse no
 for_window [instance="orvanta"] floating enable
 output HEADLESS-1 resolution 1600x1000
 exec xhost +si:localuser:$(id -un) >/dev/null && echo "\$DISPLAY" > $session

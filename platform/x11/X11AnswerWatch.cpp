@@ -1,5 +1,7 @@
 #include "X11AnswerWatch.h"
 
+#include "Session.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -9,10 +11,13 @@ std::unique_ptr<IAnswerCount> X11AnswerWatch::Watch(WId window)
 {
     if (QGuiApplication::platformName() != u"xcb")
         return nullptr;
-    return std::make_unique<X11AnswerWatch>(window);
+    // Sway keeps a floating X11 window where it put it and sends no word
+    // about a move it ignores.
+    const bool answersMoves = DetectSession(QProcessEnvironment::systemEnvironment()) != Session::Wlroots;
+    return std::make_unique<X11AnswerWatch>(window, answersMoves);
 }
 
-X11AnswerWatch::X11AnswerWatch(WId window) : m_window(window)
+X11AnswerWatch::X11AnswerWatch(WId window, bool answersMoves) : m_window(window), m_answersMoves(answersMoves)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }

@@ -1,6 +1,7 @@
 #include "UserInput.h"
 
-#include "Programs.h"
+#include "OrvantaProcess.h"
+#include "VirtualPointer.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -43,7 +44,6 @@ public:
 
     void LeftButton(bool down) override
     {
-        constexpr int kButtonLeft = 0x110; // BTN_LEFT of the Linux input codes
         QString error;
         Call(u"NotifyPointerButton"_s, {kButtonLeft, down}, error);
     }
@@ -65,25 +65,18 @@ private:
     int m_y = 0;
 };
 
-// Sway's seat commands act as its own pointer would.
-class SwayInput final : public UserInput {
-public:
-    void MoveTo(int x, int y) override { Seat({u"cursor"_s, u"set"_s, QString::number(x), QString::number(y)}); }
-    void LeftButton(bool down) override
-    {
-        Seat({u"cursor"_s, down ? u"press"_s : u"release"_s, u"button1"_s});
-    }
-
-private:
-    static void Seat(const QStringList& command) { programs::Run(u"swaymsg"_s, QStringList{u"seat"_s, u"-"_s} + command); }
-};
-
 } // namespace
 
 std::unique_ptr<UserInput> UserInput::ForSession(QString& error)
 {
-    if (qEnvironmentVariableIsSet("SWAYSOCK"))
-        return std::make_unique<SwayInput>();
+    if (qEnvironmentVariableIsSet("SWAYSOCK")) {
+        // The layout's extent is Xwayland's screen.
+        const QStringList size = e2e::Xdotool({u"getdisplaygeometry"_s}).split(u' ');
+        auto pointer = std::make_unique<VirtualPointer>();
+        if (!pointer->Open(size.value(0).toInt(), size.value(1).toInt(), error))
+            return nullptr;
+        return pointer;
+    }
     auto mutter = std::make_unique<MutterInput>();
     if (!mutter->Open(error))
         return nullptr;

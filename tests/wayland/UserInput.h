@@ -10,8 +10,8 @@
 class UserInput {
 public:
     virtual ~UserInput() = default;
-    // The input of the session the test runs in: sway's seat commands when
-    // SWAYSOCK is set, else mutter's remote-desktop interface. Null, with
+    // The input of the session the test runs in: a virtual pointer of its own
+    // when SWAYSOCK is set, else mutter's remote-desktop interface. Null, with
     // the reason in error, when neither can be had.
     static std::unique_ptr<UserInput> ForSession(QString& error);
 
@@ -19,4 +19,7 @@ public:
     virtual void MoveTo(int x, int y) = 0;
     virtual void LeftButton(bool down) = 0;
     void Click(int times = 1);
+
+protected:
+    static constexpr int kButtonLeft = 0x110; // BTN_LEFT of the Linux input codes
 };
