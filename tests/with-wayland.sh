@@ -132,5 +132,8 @@ if [ "$compositor" = mutter-portal ]; then
     wait_for pipewire "${helper_pids[0]}" "$workdir/pipewire.log" pipewire_ready
 fi
 
+# Sway starts no session bus: the command gets a private one, as in a
+# session of its own (not the caller's, nor one started for the display).
+[ "$compositor" = sway ] && set -- dbus-run-session -- "$@"
 "$@"
 exit $?

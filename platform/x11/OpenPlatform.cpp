@@ -43,7 +43,11 @@ OpenedPlatform OpenPlatform(InputPath path)
     X11Backend::Opened opened = X11Backend::Open();
     if (!opened.backend)
         return {nullptr, opened.error, {}};
-    const bool portalWanted = path == InputPath::Portal || (session != Session::X11 && path == InputPath::Automatic);
+    // The wlroots portal drives no input: a remote desktop offered there is
+    // another desktop's backend (xdg-desktop-portal falls back to any one
+    // installed), which cannot reach this compositor.
+    const bool portalFits = session != Session::X11 && session != Session::Wlroots;
+    const bool portalWanted = path == InputPath::Portal || (portalFits && path == InputPath::Automatic);
     if (portalWanted && PortalSession::Available(QDBusConnection::sessionBus()))
         return {std::make_unique<PortalBackend>(std::move(opened.backend)),
                 {},
