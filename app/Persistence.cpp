@@ -17,11 +17,6 @@ const QString ProfileListFile = u"Profile.txt"_s;
 const QString PlaybackSection = u"Wiedergabe"_s;
 const QString FailSafeKey = u"AbbruchDurchBenutzereingabe"_s;
 
-QString settingsFolderIn(IFolders& folders)
-{
-    return folders.CommonAppData() + u"/Orvanta/"_s;
-}
-
 void saveTable(const TreeList& table, const QString& path)
 {
     SaveListFile(path, table.ColumnCount(), table.Rows());
@@ -51,12 +46,17 @@ bool isValidProfileName(const QString& name)
 
 QString TForm1::SettingsFolder()
 {
-    return settingsFolderIn(m_platform.folders);
+    return m_settingsFolder.isEmpty() ? DefaultSettingsFolder(m_platform.folders) : m_settingsFolder;
 }
 
-InputPath TForm1::InputPathSetting(IFolders& folders)
+QString TForm1::DefaultSettingsFolder(IFolders& folders)
 {
-    const IniFile ini(settingsFolderIn(folders) + SettingsFile);
+    return folders.CommonAppData() + u"/Orvanta/"_s;
+}
+
+InputPath TForm1::InputPathSetting(const QString& settingsFolder)
+{
+    const IniFile ini(settingsFolder + SettingsFile);
     const QString value = ini.ReadString(u"Wayland"_s, u"Eingabe"_s, QString()).toLower();
     if (value == u"portal"_s)
         return InputPath::Portal;

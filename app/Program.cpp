@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<int> PrepareProgram(int argc, char** argv, std::optional<InputPath>& input)
+std::optional<int> PrepareProgram(int argc, char** argv, ProgramOptions& options)
 {
     // The binary's name, which Qt writes into WM_CLASS and into an empty
     // window title; the window captions themselves are the program's own.
@@ -38,9 +38,14 @@ std::optional<int> PrepareProgram(int argc, char** argv, std::optional<InputPath
                                        "(xwayland). Without it the settings file decides, else the portal is "
                                        "taken where the desktop offers one."_s,
                                        u"portal|xwayland"_s);
+    const QCommandLineOption settingsFolder(u"settings-folder"_s,
+                                            u"Keeps the settings, the window table and the profiles in this folder "
+                                            "instead of $XDG_CONFIG_HOME/Orvanta (~/.config/Orvanta)."_s,
+                                            u"folder"_s);
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(inputPath);
+    parser.addOption(settingsFolder);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -53,11 +58,18 @@ std::optional<int> PrepareProgram(int argc, char** argv, std::optional<InputPath
     else if (parser.isSet(inputPath)) {
         const QString value = parser.value(inputPath);
         if (value == u"portal"_s)
-            input = InputPath::Portal;
+            options.input = InputPath::Portal;
         else if (value == u"xwayland"_s)
-            input = InputPath::Xwayland;
+            options.input = InputPath::Xwayland;
         else
             error = u"Unknown input path '"_s + value + u"': portal or xwayland."_s;
+    }
+    if (error.isEmpty() && parser.isSet(settingsFolder)) {
+        const QString folder = parser.value(settingsFolder);
+        if (folder.isEmpty())
+            error = u"The settings folder must not be empty."_s;
+        else
+            options.settingsFolder = QDir::cleanPath(QDir(folder).absolutePath()) + u'/';
     }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "orvanta: %s\nTry 'orvanta --help'.\n", qPrintable(error));

@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-TForm1::TForm1(Application& app, const Platform& platform)
+TForm1::TForm1(Application& app, const Platform& platform, const QString& settingsFolder)
     : Form(app, platform.windows),
       GB_Hauptfenster(*this, nullptr, u"GB_Hauptfenster"_s, u" Fenster "_s),
       TabelleFenster(*this, &GB_Hauptfenster, u"TabelleFenster"_s),
@@ -72,7 +72,8 @@ TForm1::TForm1(Application& app, const Platform& platform)
       CheckMinimiert(*this, &GB_Minimiert, u"CheckMinimiert"_s, u"Minimiert"_s),
       EditText_ProfilMinimiert(*this, &GB_Minimiert, u"EditText_ProfilMinimiert"_s),
       m_app(app),
-      m_platform(platform)
+      m_platform(platform),
+      m_settingsFolder(settingsFolder)
 {
     layOut();
     wireEvents();

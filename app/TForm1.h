@@ -18,12 +18,15 @@ class Application;
 // order, which is also the order the settings walk the components in.
 class TForm1 : public Form {
 public:
-    TForm1(Application& app, const Platform& platform);
+    // The settings and list files live in settingsFolder when it is given,
+    // else in DefaultSettingsFolder.
+    TForm1(Application& app, const Platform& platform, const QString& settingsFolder = {});
 
+    static QString DefaultSettingsFolder(IFolders& folders);
     // The way input takes on a Wayland desktop as the settings file asks it
     // ("[Wayland]", "Eingabe=portal" or "Eingabe=xwayland"), read before the
     // backend opens; any other value lets the program decide.
-    static InputPath InputPathSetting(IFolders& folders);
+    static InputPath InputPathSetting(const QString& settingsFolder);
 
     // Handlers, by subsystem. Views:
     void FormCreate();
@@ -177,6 +180,8 @@ private:
 
     Application& m_app;
     Platform m_platform;
+    // Chosen on the command line; empty for the usual folder.
+    QString m_settingsFolder;
     // What the user is told once the window is shown.
     QStringList m_unreadFiles;
     // Whether the user's own mouse and keyboard stop a run.

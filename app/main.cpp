@@ -9,12 +9,14 @@
 
 int main(int argc, char** argv)
 {
-    std::optional<InputPath> input;
-    if (const std::optional<int> exitCode = PrepareProgram(argc, argv, input))
+    ProgramOptions options;
+    if (const std::optional<int> exitCode = PrepareProgram(argc, argv, options))
         return *exitCode;
-    // Opened before the toolkit, which would abort without a display.
     XdgFolders folders;
-    OpenedPlatform opened = OpenPlatform(input ? *input : TForm1::InputPathSetting(folders));
+    const QString settingsFolder =
+        options.settingsFolder.isEmpty() ? TForm1::DefaultSettingsFolder(folders) : options.settingsFolder;
+    // Opened before the toolkit, which would abort without a display.
+    OpenedPlatform opened = OpenPlatform(options.input ? *options.input : TForm1::InputPathSetting(settingsFolder));
     if (!opened.backend) {
         std::fprintf(stderr, "orvanta: %s\n", qPrintable(opened.error));
         return 1;
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
     QApplication toolkit(argc, argv);
     SetProgramIcon();
     Application app;
-    TForm1 form(app, opened.backend->platform());
+    TForm1 form(app, opened.backend->platform(), settingsFolder);
     return app.Run([&form] {
         form.Show();
         return form.Showing();

@@ -312,11 +312,11 @@ TEST_F(SettingsTest, InputPathSettingIsReadBeforeStartAndKeptBySaves)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         WriteSettings(c.stored);
-        EXPECT_EQ(TForm1::InputPathSetting(fake), c.path);
+        EXPECT_EQ(TForm1::InputPathSetting(TForm1::DefaultSettingsFolder(fake)), c.path);
     }
     WriteSettings("[Wayland]\nEingabe=portal\n");
     CreateForm();
-    EXPECT_EQ(TForm1::InputPathSetting(fake), InputPath::Portal);
+    EXPECT_EQ(TForm1::InputPathSetting(TForm1::DefaultSettingsFolder(fake)), InputPath::Portal);
 }
 
 } // namespace

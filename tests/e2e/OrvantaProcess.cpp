@@ -83,14 +83,14 @@ OrvantaProcess::~OrvantaProcess()
     Kill();
 }
 
-QString OrvantaProcess::Start()
+QString OrvantaProcess::Start(const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"XDG_CONFIG_HOME"_s, m_configHome);
     env.remove(u"QT_QPA_PLATFORM"_s);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(ORVANTA_BINARY), {});
+    m_process.start(QStringLiteral(ORVANTA_BINARY), arguments);
     if (!m_process.waitForStarted(5000))
         return {};
     const QString pid = QString::number(m_process.processId());

@@ -51,7 +51,7 @@ public:
 
     // Starts the program and waits until its main window is mapped; returns
     // the window id, or an empty text when none appeared.
-    QString Start();
+    QString Start(const QStringList& arguments = {});
     QString Window() const { return m_window; }
     QString ConfigHome() const { return m_configHome; }
     QString SettingsFolder() const { return m_configHome + u"/Orvanta/"; }

@@ -6,6 +6,8 @@
 #include "ListFile.h"
 #include "OrvantaProcess.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -85,6 +87,22 @@ TEST_F(PersistenceE2E, FirstStartCreatesTheFolderAndFiles)
     EXPECT_TRUE(LoadListFile(PathOf(u"FensterPositionen.txt"_s), WindowColumns).empty());
     EXPECT_TRUE(LoadListFile(PathOf(u"Profile.txt"_s), 1).empty());
     Close();
+}
+
+TEST_F(PersistenceE2E, AFolderNamedOnTheCommandLineHoldsEverythingInstead)
+{
+    const QString chosen = orvanta.ConfigHome() + u"/eigener Ordner"_s;
+    const ListRows rows = Rows({u"Aus dem eigenen Ordner"_s});
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    WriteFileBytes(chosen + u"/FensterPositionen.txt"_s, FormatListFile(WindowColumns, rows));
+
+    ASSERT_FALSE(orvanta.Start({u"--settings-folder"_s, chosen}).isEmpty());
+    Close();
+
+    EXPECT_EQ(LoadListFile(chosen + u"/FensterPositionen.txt"_s, WindowColumns), rows);
+    EXPECT_TRUE(QFileInfo::exists(chosen + u"/Einstellungen.ini"_s));
+    EXPECT_TRUE(QFileInfo::exists(chosen + u"/Profile.txt"_s));
+    EXPECT_FALSE(QFileInfo::exists(orvanta.SettingsFolder()));
 }
 
 TEST_F(PersistenceE2E, SettingsPlaceAndRowsSurviveARestart)
