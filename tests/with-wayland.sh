@@ -8,6 +8,8 @@
 #                                       PipeWire and WirePlumber for screen
 #                                       casts, xdg-desktop-portal with its
 #                                       GNOME backend, private settings folders
+#   with-wayland.sh kwin COMMAND...     KDE's compositor, on a private
+#                                       session bus, its fake input open
 #   with-wayland.sh sway COMMAND...     sway, set to focus windows that ask
 #                                       to be activated, and on a click
 #                                       rather than when the pointer enters
@@ -18,7 +20,7 @@
 set -u
 
 if [ $# -lt 2 ]; then
-    echo "usage: $0 mutter|mutter-portal|sway COMMAND [ARGS...]" >&2
+    echo "usage: $0 mutter|mutter-portal|kwin|sway COMMAND [ARGS...]" >&2
     exit 2
 fi
 compositor=$1
@@ -100,6 +102,27 @@ CONFIG
     read -r display <"$session"
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export SWAYSOCK
+    ;;
+kwin)
+    export XDG_CURRENT_DESKTOP=KDE
+    # KWin's binary carries a file capability that a container may not grant,
+    # and then does not start at all; a copy without it does (under its own
+    # name, which KWin's platform plugin asks for). KWin offers its fake
+    # input, the test's pointer, only to clients that a desktop file names,
+    # or with its checks off. Like mutter it hands its child the names.
+    mkdir "$workdir/bin" && cp /usr/bin/kwin_wayland "$workdir/bin/" || exit 2
+    cat >"$workdir/session.sh" <<'SCRIPT'
+echo "$DISPLAY ${XAUTHORITY:-none} $DBUS_SESSION_BUS_ADDRESS $PPID" >"$1"
+while [ -e "$1" ]; do sleep 0.2; done
+SCRIPT
+    HOME="$workdir" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- "$workdir/bin/kwin_wayland" \
+        --virtual --width 1600 --height 1000 --xwayland --socket "$socket" \
+        --exit-with-session "sh $workdir/session.sh $session" >"$log" 2>&1 &
+    compositor_pid=$!
+    wait_for kwin "$compositor_pid" "$log" written
+    read -r display XAUTHORITY DBUS_SESSION_BUS_ADDRESS compositor_pid <"$session"
+    export DBUS_SESSION_BUS_ADDRESS
+    if [ "$XAUTHORITY" = none ]; then unset XAUTHORITY; else export XAUTHORITY; fi
     ;;
 *)
     echo "$0: unknown compositor $compositor" >&2

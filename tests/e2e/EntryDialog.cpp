@@ -30,7 +30,8 @@ EntryDialog::EntryDialog(const QString& title, int left, int top)
     if (m_window.isEmpty())
         return;
     // Not with --sync: xdotool waits forever when its idea of the place
-    // does not change. The client area lies inside the frame. Sway moves
+    // does not change. The client area lies inside the frame, if any (KWin
+    // without its decoration plugin draws none). Sway moves
     // an Xwayland window only on its own command.
     if (qEnvironmentVariableIsSet("SWAYSOCK"))
         programs::Run(u"swaymsg"_s, {u"[title=\"^%1$\"] move position %2 %3"_s.arg(title).arg(left).arg(top)});
@@ -38,7 +39,7 @@ EntryDialog::EntryDialog(const QString& title, int left, int top)
         Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
     WaitUntil([&] {
         m_client = ClientGeometry(m_window);
-        return m_client.x >= left && m_client.x < left + 10 && m_client.y > top && m_client.y < top + 40;
+        return m_client.x >= left && m_client.x < left + 10 && m_client.y >= top && m_client.y < top + 40;
     });
 }
 

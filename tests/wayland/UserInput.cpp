@@ -69,7 +69,7 @@ private:
 
 std::unique_ptr<UserInput> UserInput::ForSession(QString& error)
 {
-    if (qEnvironmentVariableIsSet("SWAYSOCK")) {
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") != u"GNOME"_s) {
         // The layout's extent is Xwayland's screen.
         const QStringList size = e2e::Xdotool({u"getdisplaygeometry"_s}).split(u' ');
         auto pointer = std::make_unique<VirtualPointer>();

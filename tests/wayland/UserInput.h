@@ -10,9 +10,9 @@
 class UserInput {
 public:
     virtual ~UserInput() = default;
-    // The input of the session the test runs in: a virtual pointer of its own
-    // when SWAYSOCK is set, else mutter's remote-desktop interface. Null, with
-    // the reason in error, when neither can be had.
+    // The input of the session the test runs in: mutter's remote-desktop
+    // interface on GNOME, else a pointer device of its own. Null, with the
+    // reason in error, when neither can be had.
     static std::unique_ptr<UserInput> ForSession(QString& error);
 
     // In screen pixels.

@@ -4,33 +4,73 @@
 
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
-// The protocol's requests as the client library marshals them; no events.
-// Only the requests up to "frame" are listed: this pointer sends no others.
+// The protocols' requests as the client library marshals them; they have
+// no events. Only the requests up to the last one sent here are listed.
 const wl_interface* kNoTypes[5] = {};
-const wl_message kPointerRequests[] = {
-    {"motion", "uff", kNoTypes},          {"motion_absolute", "uuuuu", kNoTypes},
-    {"button", "uuu", kNoTypes},          {"axis", "uuf", kNoTypes},
-    {"frame", "", kNoTypes},
+
+// wlroots: a manager makes the device, which takes absolute motions in a
+// given extent and needs a frame after each event.
+const wl_message kWlrPointerRequests[] = {
+    {"motion", "uff", kNoTypes}, {"motion_absolute", "uuuuu", kNoTypes}, {"button", "uuu", kNoTypes},
+    {"axis", "uuf", kNoTypes},   {"frame", "", kNoTypes},
 };
-const wl_interface kPointerInterface = {"zwlr_virtual_pointer_v1", 1, 5, kPointerRequests, 0, nullptr};
-const wl_interface* kCreateTypes[] = {&wl_seat_interface, &kPointerInterface};
-const wl_message kManagerRequests[] = {{"create_virtual_pointer", "?on", kCreateTypes}};
-const wl_interface kManagerInterface = {"zwlr_virtual_pointer_manager_v1", 1, 1, kManagerRequests, 0, nullptr};
+const wl_interface kWlrPointer = {"zwlr_virtual_pointer_v1", 1, 5, kWlrPointerRequests, 0, nullptr};
+const wl_interface* kCreateTypes[] = {&wl_seat_interface, &kWlrPointer};
+const wl_message kWlrManagerRequests[] = {{"create_virtual_pointer", "?on", kCreateTypes}};
+const wl_interface kWlrManager = {"zwlr_virtual_pointer_manager_v1", 1, 1, kWlrManagerRequests, 0, nullptr};
+enum WlrRequest : uint32_t { WlrMotionAbsolute = 1, WlrButton = 2, WlrFrame = 4 };
 
-enum PointerRequest : uint32_t { MotionAbsolute = 1, Button = 2, Frame = 4 };
+// KWin: the global itself is the device, once the client has said who it
+// is; its motions are in the layout's pixels.
+const wl_message kFakeInputRequests[] = {
+    {"authenticate", "ss", kNoTypes},   {"pointer_motion", "ff", kNoTypes},  {"button", "uu", kNoTypes},
+    {"axis", "uf", kNoTypes},           {"touch_down", "2uff", kNoTypes},   {"touch_motion", "2uff", kNoTypes},
+    {"touch_up", "2u", kNoTypes},       {"touch_cancel", "2", kNoTypes},    {"touch_frame", "2", kNoTypes},
+    {"pointer_motion_absolute", "3ff", kNoTypes},
+};
+const wl_interface kFakeInput = {"org_kde_kwin_fake_input", 3, 10, kFakeInputRequests, 0, nullptr};
+enum FakeInputRequest : uint32_t { FakeAuthenticate = 0, FakeButton = 2, FakeMotionAbsolute = 9 };
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
-    if (std::strcmp(interface, kManagerInterface.name) == 0)
-        *static_cast<wl_proxy**>(data) = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kManagerInterface, 1));
+    auto& globals = *static_cast<VirtualPointer::Globals*>(data);
+    const auto bind = [&](const wl_interface& wanted) {
+        return static_cast<wl_proxy*>(wl_registry_bind(registry, name, &wanted, uint32_t(wanted.version)));
+    };
+    if (std::strcmp(interface, kWlrManager.name) == 0)
+        globals.wlrManager = bind(kWlrManager);
+    else if (std::strcmp(interface, kFakeInput.name) == 0 && version >= uint32_t(kFakeInput.version))
+        globals.fakeInput = bind(kFakeInput);
 }
 
 void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
+
+wl_argument Uint(uint32_t value)
+{
+    wl_argument argument{};
+    argument.u = value;
+    return argument;
+}
+
+wl_argument Fixed(int value)
+{
+    wl_argument argument{};
+    argument.f = wl_fixed_from_int(value);
+    return argument;
+}
+
+wl_argument Text(const char* value)
+{
+    wl_argument argument{};
+    argument.s = value;
+    return argument;
+}
 
 uint32_t NowMs()
 {
@@ -47,10 +87,9 @@ VirtualPointer::~VirtualPointer()
         return;
     // Disconnecting removes the device; the client's side of each object
     // is ours to free.
-    if (m_pointer)
-        wl_proxy_destroy(m_pointer);
-    if (m_manager)
-        wl_proxy_destroy(m_manager);
+    for (wl_proxy* proxy : {m_pointer, m_globals.wlrManager, m_globals.fakeInput})
+        if (proxy)
+            wl_proxy_destroy(proxy);
     wl_display_disconnect(m_display);
 }
 
@@ -64,15 +103,19 @@ bool VirtualPointer::Open(int width, int height, QString& error)
         return false;
     }
     wl_registry* registry = wl_display_get_registry(m_display);
-    wl_registry_add_listener(registry, &kRegistryListener, &m_manager);
+    wl_registry_add_listener(registry, &kRegistryListener, &m_globals);
     wl_display_roundtrip(m_display);
     wl_registry_destroy(registry);
-    if (!m_manager) {
-        error = QStringLiteral("the compositor offers no virtual pointer");
+    if (m_globals.wlrManager) {
+        // No seat named: the compositor's default one.
+        m_pointer = wl_proxy_marshal_flags(m_globals.wlrManager, 0, &kWlrPointer, 1, 0, nullptr, nullptr);
+    } else if (m_globals.fakeInput) {
+        Send(FakeAuthenticate, {Text("Orvanta tests"), Text("the simulated user of an end-to-end test")});
+    } else {
+        error = QStringLiteral("the compositor offers no virtual pointer (KWin offers its fake input only "
+                               "with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)");
         return false;
     }
-    // No seat named: the compositor's default one.
-    m_pointer = wl_proxy_marshal_flags(m_manager, 0, &kPointerInterface, 1, 0, nullptr, nullptr);
     wl_display_roundtrip(m_display);
     return true;
 }
@@ -84,21 +127,29 @@ void VirtualPointer::MoveTo(int x, int y)
     // next press for one somewhere else entirely; a second motion inside
     // the window puts it right.
     for (const int left : {x - 1, x}) {
-        wl_proxy_marshal_flags(m_pointer, MotionAbsolute, nullptr, 1, 0, NowMs(), uint32_t(left), uint32_t(y),
-                               uint32_t(m_width), uint32_t(m_height));
-        EndFrame();
+        if (m_pointer)
+            Send(WlrMotionAbsolute, {Uint(NowMs()), Uint(uint32_t(left)), Uint(uint32_t(y)), Uint(uint32_t(m_width)),
+                                     Uint(uint32_t(m_height))});
+        else
+            Send(FakeMotionAbsolute, {Fixed(left), Fixed(y)});
     }
 }
 
 void VirtualPointer::LeftButton(bool down)
 {
-    wl_proxy_marshal_flags(m_pointer, Button, nullptr, 1, 0, NowMs(), kButtonLeft,
-                           uint32_t(down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED));
-    EndFrame();
+    const uint32_t state = down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+    if (m_pointer)
+        Send(WlrButton, {Uint(NowMs()), Uint(kButtonLeft), Uint(state)});
+    else
+        Send(FakeButton, {Uint(kButtonLeft), Uint(state)});
 }
 
-void VirtualPointer::EndFrame()
+void VirtualPointer::Send(std::uint32_t opcode, std::initializer_list<wl_argument> arguments)
 {
-    wl_proxy_marshal_flags(m_pointer, Frame, nullptr, 1, 0);
+    wl_proxy* device = m_pointer ? m_pointer : m_globals.fakeInput;
+    std::vector<wl_argument> list(arguments);
+    wl_proxy_marshal_array_flags(device, opcode, nullptr, wl_proxy_get_version(device), 0, list.data());
+    if (m_pointer && opcode != WlrFrame)
+        wl_proxy_marshal_flags(m_pointer, WlrFrame, nullptr, 1, 0);
     wl_display_roundtrip(m_display);
 }
