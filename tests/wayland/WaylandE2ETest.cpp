@@ -1,6 +1,6 @@
 // The real program in a Wayland session (tests/with-wayland.sh: headless
-// mutter or sway, with Xwayland), used as a person would: the pointer moves
-// and clicks through the compositor's own input. Two X11 dialogs are recorded
+// mutter, sway or KWin, with Xwayland), used as a person would: the pointer
+// moves and clicks through the compositor's own input. Two X11 dialogs are recorded
 // through the program's window, and a run pastes each row's own message
 // into its own dialog, although the program's clicks, made through Xwayland,
 // move no keyboard focus of the compositor.
