@@ -73,6 +73,11 @@ public:
     // Whether an application has fetched the text since ExpectPaste; our own
     // reads and clipboard managers' do not count.
     virtual bool PasteFetched() = 0;
+    // Blocks until an application has fetched the current text before its
+    // keystroke, as a clipboard manager does with every new text, or for
+    // maxMs at the most; returns whether one has. Nothing is dispatched
+    // meanwhile.
+    virtual bool WaitForEarlyFetch(std::uint32_t maxMs) = 0;
 };
 
 class IKeyState {

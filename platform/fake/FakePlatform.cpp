@@ -88,6 +88,12 @@ bool FakePlatform::PasteFetched()
     return pasteFetched;
 }
 
+bool FakePlatform::WaitForEarlyFetch(std::uint32_t maxMs)
+{
+    record(QStringLiteral("WaitForEarlyFetch %1").arg(maxMs));
+    return true;
+}
+
 bool FakePlatform::RightControlDown()
 {
     return rightControlDown;

@@ -65,6 +65,8 @@ public:
     void WaitForPaste() override;
     // A question, not a request to the system: not recorded.
     bool PasteFetched() override;
+    // Someone has always fetched at once here.
+    bool WaitForEarlyFetch(std::uint32_t maxMs) override;
     bool RightControlDown() override;
     void SetForegroundWindow(WId window) override;
     WId WindowAt(Point at) override;

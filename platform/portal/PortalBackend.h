@@ -4,7 +4,7 @@
 #include "PortalCursor.h"
 #include "PortalInput.h"
 #include "PortalSession.h"
-#include "PortalWindows.h"
+#include "PortalAdapters.h"
 
 #include <memory>
 
@@ -24,5 +24,6 @@ private:
     PortalInput m_input;
     PortalCursor m_cursor;
     PortalWindows m_windows;
+    PortalClipboard m_clipboard;
     PortalStopSignal m_stop;
 };

@@ -148,6 +148,12 @@ bool X11Clipboard::PasteFetched()
     return m_paste.lastRead.has_value();
 }
 
+bool X11Clipboard::WaitForEarlyFetch(std::uint32_t maxMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(maxMs), [&] { return m_fetchedEarly; });
+}
+
 void X11Clipboard::AwaitPasteEnd(std::unique_lock<std::mutex>& lock)
 {
     // Each read moves the end.
@@ -313,6 +319,7 @@ void X11Clipboard::Publish(Content content, std::uint64_t ticket)
     std::lock_guard lock(m_mutex);
     m_owned = owned;
     m_paste = {};
+    m_fetchedEarly = false;
     m_completed = ticket;
     if (!owned) {
         m_failure = std::make_exception_ptr(
@@ -416,6 +423,11 @@ void X11Clipboard::NoteRead(Window requestor, bool text, Clock::time_point seen)
         expected = m_paste.keystroke && *m_paste.keystroke <= seen;
     }
     if (!expected) {
+        if (text) {
+            std::lock_guard lock(m_mutex);
+            m_fetchedEarly = true;
+            m_changed.notify_all();
+        }
         if (text && !watcher) {
             if (m_watchers.size() == kWatchersKept)
                 m_watchers.erase(m_watchers.begin());

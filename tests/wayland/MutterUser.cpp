@@ -97,14 +97,18 @@ void MutterUser::Move(int x, int y)
     Settle(100);
 }
 
-void MutterUser::Click(int x, int y)
+void MutterUser::Click(int x, int y, int times)
 {
     // A GTK widget takes a press only once the pointer has entered it.
     Move(x - 5, y);
     Move(x, y);
-    Call(u"NotifyPointerButton"_s, {kButtonLeft, true});
-    Call(u"NotifyPointerButton"_s, {kButtonLeft, false});
-    Settle(150);
+    for (int i = 0; i < times; ++i) {
+        Call(u"NotifyPointerButton"_s, {kButtonLeft, true});
+        Call(u"NotifyPointerButton"_s, {kButtonLeft, false});
+        // Apart enough for two clicks, close enough for a double-click.
+        Settle(60);
+    }
+    Settle(90);
 }
 
 void MutterUser::Keys(const QList<int>& keysyms)
@@ -120,12 +124,19 @@ QImage MutterUser::Screenshot()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"shot.png"_s);
-    QProcess gst;
-    gst.start(u"gst-launch-1.0"_s, {u"-q"_s, u"pipewiresrc"_s, u"path=%1"_s.arg(m_node), u"num-buffers=1"_s, u"!"_s,
-                                     u"videoconvert"_s, u"!"_s, u"pngenc"_s, u"!"_s, u"filesink"_s,
-                                     u"location="_s + file});
-    if (!gst.waitForFinished(20000) || gst.exitCode() != 0)
-        throw std::runtime_error("gst-launch-1.0 could not take a screenshot: " +
-                                 gst.readAllStandardError().toStdString());
-    return QImage(file);
+    QString errors;
+    // Mutter sends a consumer its first frame once it repaints; a connection
+    // that gets none is tried again, a new one makes it repaint.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess gst;
+        gst.start(u"gst-launch-1.0"_s, {u"-q"_s, u"pipewiresrc"_s, u"path=%1"_s.arg(m_node), u"num-buffers=1"_s,
+                                         u"!"_s, u"videoconvert"_s, u"!"_s, u"pngenc"_s, u"!"_s, u"filesink"_s,
+                                         u"location="_s + file});
+        if (gst.waitForFinished(4000) && gst.exitCode() == 0)
+            return QImage(file);
+        gst.kill();
+        gst.waitForFinished(1000);
+        errors += QString::fromLocal8Bit(gst.readAllStandardError());
+    }
+    throw std::runtime_error("gst-launch-1.0 could not take a screenshot: " + errors.toStdString());
 }

@@ -15,7 +15,7 @@ public:
     explicit MutterUser(const QString& connector = QStringLiteral("Meta-0"));
     ~MutterUser() override;
 
-    void Click(int x, int y);
+    void Click(int x, int y, int times = 1);
     void Move(int x, int y);
     // Press and release of each keysym in order, releases in reverse order.
     void Keys(const QList<int>& keysyms);

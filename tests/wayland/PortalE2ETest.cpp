@@ -1,54 +1,53 @@
-// The real program on a GNOME desktop (headless mutter with the portal
-// stack): its run reaches a native Wayland dialog and an X11 one through the
-// remote-desktop portal, after the user has allowed it in the desktop's
-// dialog; the user's own clicks come through mutter's remote-desktop
-// interface.
+// The real program on a GNOME desktop (headless mutter with the portal stack,
+// tests/with-wayland.sh mutter-portal), used as a person would through
+// mutter's own remote-desktop interface: a native Wayland dialog and an X11
+// one are recorded through the program's window and the see-through layer
+// it lays over the screen, the desktop's permission dialog is answered once
+// the run asks for it, and the run pastes each row's own message into each
+// dialog through the remote-desktop portal.
+#include "EntryDialog.h"
 #include "MutterUser.h"
 #include "OrvantaProcess.h"
-#include "PortalDialog.h"
-#include "TestText.h"
 #include "WhiteFields.h"
+#include "WindowPlaces.h"
 
 #include "IniFile.h"
 #include "ListFile.h"
 
 #include <QDir>
-
-#include <algorithm>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
-QString PositionText(QPoint at)
-{
-    return u"X:%1Y:%2"_s.arg(at.x()).arg(at.y());
-}
-
-// A zenity entry dialog on the given GDK backend. Mutter places it; its text
-// field is found on the screen as the one white field that was not there
-// before, OK below the field's right end.
-class EntryDialog {
+// A zenity entry dialog as a native Wayland client, wherever mutter puts it.
+// No X11 tool sees it: its text field is found on the screen as the white
+// field that lies outside the areas given; OK sits below the field's right
+// end.
+class WaylandEntryDialog {
 public:
-    EntryDialog(MutterUser& eyes, const QString& backend, const QList<QRect>& before)
+    WaylandEntryDialog(MutterUser& eyes, const QList<QRect>& elsewhere)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"GDK_BACKEND"_s, backend);
+        env.insert(u"GDK_BACKEND"_s, u"wayland"_s);
         m_process.setProcessEnvironment(env);
-        m_process.start(u"zenity"_s, {u"--entry"_s, u"--title="_s + backend, u"--text=Eingabe"_s});
-        e2e::WaitUntil([&] {
-            for (const QRect& field : WhiteFields(eyes.Screenshot()))
-                // A field's focus ring changes its outline a little.
-                if (std::none_of(before.begin(), before.end(), [&](const QRect& b) { return b.intersects(field); }))
-                    m_field = field;
-            return !m_field.isNull();
-        }, 20000);
+        m_process.start(u"zenity"_s, {u"--entry"_s, u"--title=Wayland"_s, u"--text=Eingabe"_s});
+        e2e::WaitUntil(
+            [&] {
+                for (const QRect& field : WhiteFields(eyes.Screenshot()))
+                    if (std::none_of(elsewhere.begin(), elsewhere.end(),
+                                     [&](const QRect& area) { return area.intersects(field); }))
+                        m_field = field;
+                return !m_field.isNull();
+            },
+            20000);
     }
-    ~EntryDialog()
+    ~WaylandEntryDialog()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
@@ -56,9 +55,9 @@ public:
         }
     }
 
-    const QRect& Field() const { return m_field; }
-    QString Entry() const { return PositionText(m_field.center()); }
-    QString Ok() const { return PositionText(QPoint(m_field.right() - 38, m_field.bottom() + 29)); }
+    bool Shown() const { return !m_field.isNull(); }
+    QPoint Entry() const { return m_field.center(); }
+    QString Ok() const { return e2e::PositionText(m_field.right() - 38, m_field.bottom() + 29); }
     QString Result()
     {
         if (!m_process.waitForFinished(20000) || m_process.exitCode() != 0)
@@ -71,38 +70,77 @@ private:
     QRect m_field;
 };
 
-TEST(PortalE2E, RunPastesEachRowsMessageIntoANativeWaylandAndAnX11Dialog)
-{
-    MutterUser user;
-    EntryDialog wayland(user, u"wayland"_s, {});
-    ASSERT_FALSE(wayland.Field().isNull());
-    EntryDialog x11(user, u"x11"_s, {wayland.Field()});
-    ASSERT_FALSE(x11.Field().isNull());
-
-    e2e::OrvantaProcess orvanta;
-    const QString folder = orvanta.SettingsFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    SaveListFile(folder + u"FensterPositionen.txt"_s, 8,
-                 {{u"1"_s, wayland.Entry(), std::nullopt, wayland.Ok(), std::nullopt, std::nullopt,
-                   u"Wayland %P Grüße"_s, u"True"_s},
-                  {u"2"_s, x11.Entry(), std::nullopt, x11.Ok(), std::nullopt, std::nullopt, u"X11 %P"_s,
-                   u"True"_s}});
+class PortalE2E : public ::testing::Test {
+protected:
+    // Rows with their messages and the click on OK, but no recorded target
+    // yet; the window opens right of the dialogs.
+    void WriteSettings(const ListRows& rows)
     {
+        const QString folder = orvanta.SettingsFolder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
         IniFile ini(folder + u"Einstellungen.ini"_s);
         ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, 300);
-        // Right of the dialogs, which mutter puts at the top-left.
         ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
         ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 560);
+        ini.UpdateFile();
     }
+
+    bool InRecordingView(bool recording)
+    {
+        return e2e::WaitUntil([&] { return (e2e::WindowGeometry(orvanta.Window()).width == 140) == recording; },
+                              10000);
+    }
+
+    // The see-through layer is the program's second visible window.
+    bool LayerShown()
+    {
+        return e2e::WaitUntil(
+            [&] {
+                const QString windows = e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"orvanta"_s});
+                return windows.split(u'\n', Qt::SkipEmptyParts).size() >= 2;
+            },
+            10000);
+    }
+
+    // A double-click on the row's empty "Click 1" cell, then, over the
+    // layer, a click on the dialog's text field.
+    void Record(int row, QPoint field)
+    {
+        const QPoint cell = e2e::Click1Cell(orvanta, row);
+        user.Click(cell.x(), cell.y(), 2);
+        ASSERT_TRUE(InRecordingView(true));
+        ASSERT_TRUE(LayerShown());
+        user.Click(field.x(), field.y());
+        ASSERT_TRUE(InRecordingView(false));
+    }
+
+    MutterUser user;
+    e2e::OrvantaProcess orvanta;
+};
+
+TEST_F(PortalE2E, RecordedWaylandAndX11DialogsEachGetTheirOwnRowsMessage)
+{
+    // The X11 dialog below the program's window; mutter puts the other one.
+    qputenv("GDK_BACKEND", "x11");
+    e2e::EntryDialog x11(u"X11"_s, 900, 600);
+    ASSERT_TRUE(x11.Shown());
+    const e2e::Geometry x11Client = x11.Client();
+    WaylandEntryDialog wayland(user, {QRect(x11Client.x, x11Client.y, x11Client.width, x11Client.height)});
+    ASSERT_TRUE(wayland.Shown());
+    WriteSettings({{u"1"_s, {}, {}, wayland.Ok(), {}, {}, u"Wayland %P Grüße"_s, u"True"_s},
+                   {u"2"_s, {}, {}, x11.Ok(), {}, {}, u"X11 %P"_s, u"True"_s}});
     ASSERT_FALSE(orvanta.Start().isEmpty());
+
+    Record(0, wayland.Entry());
+    const QStringList x11Entry = x11.Entry().mid(2).split(u"Y:"_s);
+    Record(1, QPoint(x11Entry.value(0).toInt(), x11Entry.value(1).toInt()));
 
     // The run's first click asks the desktop; the user allows it.
     QProcess answer;
     answer.start(QStringLiteral(ORVANTA_PORTAL_USER), {u"allow"_s});
-    const e2e::Geometry client = e2e::WindowGeometry(orvanta.Window());
-    // "Start", 105 x 88, keeps its distance to the bottom of the full view,
-    // which was designed 1002 x 474 with it at 16, 349.
-    user.Click(client.x + 16 + 52, client.y + 349 + client.height - 474 + 44);
+    const QPoint start = e2e::StartButton(orvanta);
+    user.Click(start.x(), start.y());
     ASSERT_TRUE(answer.waitForFinished(60000));
     EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().toStdString();
 
@@ -111,7 +149,16 @@ TEST(PortalE2E, RunPastesEachRowsMessageIntoANativeWaylandAndAnX11Dialog)
     EXPECT_TRUE(QRegularExpression(u"^Wayland [0-9]+ Grüße\n$"_s).match(waylandResult).hasMatch())
         << waylandResult.toStdString();
     EXPECT_TRUE(QRegularExpression(u"^X11 [0-9]+\n$"_s).match(x11Result).hasMatch()) << x11Result.toStdString();
-    orvanta.Kill();
+
+    // The layer recorded the very places the user clicked, in the units the
+    // run clicks in. SIGTERM closes the program as its close box does (a
+    // key stroke through XTEST does not reach mutter's keyboard shortcuts).
+    orvanta.Process().terminate();
+    ASSERT_TRUE(orvanta.Process().waitForFinished(10000));
+    const ListRows rows = LoadListFile(orvanta.SettingsFolder() + u"FensterPositionen.txt"_s, 8);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], e2e::PositionText(wayland.Entry().x(), wayland.Entry().y()));
+    EXPECT_EQ(rows[1][1], x11.Entry());
 }
 
-}
+} // namespace

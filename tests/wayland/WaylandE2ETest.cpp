@@ -7,6 +7,7 @@
 #include "EntryDialog.h"
 #include "OrvantaProcess.h"
 #include "UserInput.h"
+#include "WindowPlaces.h"
 
 #include "IniFile.h"
 #include "ListFile.h"
@@ -63,16 +64,11 @@ protected:
     }
 
     // A double-click on the row's empty "Click 1" cell, then a click into
-    // the dialog's text field. The table lies at 16, 16 with a one-pixel
-    // border, its header and each row are 15 pixels high, and "Click 1"
-    // follows "Nummer", each as wide as the settings say.
+    // the dialog's text field.
     void Record(int row, const e2e::EntryDialog& dialog)
     {
-        const IniFile settings(orvanta.SettingsFolder() + u"Einstellungen.ini"_s);
-        const int nummer = settings.ReadInteger(u"Tabelle"_s, u"TabelleFensterNummer Breite"_s, 0);
-        const int click1 = settings.ReadInteger(u"Tabelle"_s, u"TabelleFensterClick1 Breite"_s, 0);
-        const e2e::Geometry client = e2e::WindowGeometry(orvanta.Window());
-        ClickAt({client.x + 17 + nummer + click1 / 2, client.y + 16 + 1 + 15 + 7 + 15 * row}, 2);
+        const QPoint cell = e2e::Click1Cell(orvanta, row);
+        ClickAt({cell.x(), cell.y()}, 2);
         ASSERT_TRUE(InRecordingView(true));
         // The recording follows the pointer into the dialog; the click there
         // ends it.
@@ -99,10 +95,8 @@ TEST_F(WaylandE2E, RecordedX11DialogsEachGetTheirOwnRowsMessage)
 
     Record(0, first);
     Record(1, second);
-    // "Start", 105 x 88 at 16, 349 of the full view designed 1002 x 474,
-    // keeps its distance to the bottom edge.
-    const e2e::Geometry client = e2e::WindowGeometry(orvanta.Window());
-    ClickAt({client.x + 16 + 52, client.y + 349 + client.height - 474 + 44});
+    const QPoint start = e2e::StartButton(orvanta);
+    ClickAt({start.x(), start.y()});
 
     EXPECT_EQ(first.Result(), u"Erste Nachricht\n"_s);
     EXPECT_EQ(second.Result(), u"Zweite Nachricht\n"_s);

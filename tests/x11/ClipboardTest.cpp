@@ -62,6 +62,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, ClipboardTextTest,
                                          Sample{"OneMegabyte", QStringLiteral("Grüße € 😀 ").repeated(61681)}),
                          [](const testing::TestParamInfo<Sample>& sample) { return std::string(sample.param.name); });
 
+// A compositor that hands the text on to Wayland windows fetches it first;
+// the wait for that fetch ends with it, and a fetch of the text before only
+// counts for that one.
+TEST_F(BackendTest, EarlyFetchOfTheCurrentTextEndsItsWait)
+{
+    IClipboard& clipboard = platform().clipboard;
+    clipboard.SetText(QStringLiteral("first"));
+    ASSERT_EQ(Paste().output, "first");
+    EXPECT_TRUE(clipboard.WaitForEarlyFetch(0));
+
+    clipboard.SetText(QStringLiteral("second"));
+    EXPECT_FALSE(clipboard.WaitForEarlyFetch(100));
+    // The names of the targets are no fetch of the text.
+    ASSERT_EQ(Paste(QStringLiteral("TARGETS")).exitCode, 0);
+    EXPECT_FALSE(clipboard.WaitForEarlyFetch(100));
+    std::future<desktop::Result> fetch = std::async(std::launch::async, [] {
+        std::this_thread::sleep_for(200ms);
+        return Paste();
+    });
+    EXPECT_TRUE(clipboard.WaitForEarlyFetch(10000));
+    EXPECT_EQ(fetch.get().output, "second");
+}
+
 TEST_F(BackendTest, ClipboardOffersEveryTextTarget)
 {
     platform().clipboard.SetText(QStringLiteral("Grüße € 😀!"));

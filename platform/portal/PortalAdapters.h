@@ -23,6 +23,31 @@ private:
     IWindowSystem& m_xwayland;
 };
 
+// The X11 clipboard as Wayland windows get it: GNOME's compositor offers a
+// new X11 text to them once it has fetched the text as their clipboard
+// manager; a keystroke that overtakes that pastes the text before.
+class PortalClipboard final : public IClipboard {
+public:
+    explicit PortalClipboard(IClipboard& xwayland) : m_xwayland(xwayland) {}
+
+    void SetText(const QString& text) override
+    {
+        m_xwayland.SetText(text);
+        // Where no compositor fetches early, this costs the bound once a row.
+        m_xwayland.WaitForEarlyFetch(kCompositorFetchMs);
+    }
+    QString Text() override { return m_xwayland.Text(); }
+    void ExpectPaste() override { m_xwayland.ExpectPaste(); }
+    void WaitForPaste() override { m_xwayland.WaitForPaste(); }
+    bool PasteFetched() override { return m_xwayland.PasteFetched(); }
+    bool WaitForEarlyFetch(std::uint32_t maxMs) override { return m_xwayland.WaitForEarlyFetch(maxMs); }
+
+private:
+    // Room for a compositor under load; it fetches within milliseconds.
+    static constexpr std::uint32_t kCompositorFetchMs = 1000;
+    IClipboard& m_xwayland;
+};
+
 // The stop keys of Xwayland without the fail-safe: the portal's pointer
 // reaches Xwayland as the user's own does, so the two cannot be told apart
 // and the run's own clicks would stop it.
