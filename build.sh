@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 packages=(cmake make g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libx11-xcb-dev libxcb-xtest0-dev libxinerama-dev libxrandr-dev fonts-wine librsvg2-bin libgtest-dev libwayland-dev zlib1g-dev)
 package_packages=(dpkg-dev file)
 test_packages=(desktop-file-utils appstream libgtk-3-bin xvfb xauth openbox xdotool x11-utils xclip zenity chromium featherpad gnome-text-editor mutter sway kwin-wayland xwayland dbus-daemon x11-xserver-utils clang libclang-rt-14-dev xserver-xephyr
-    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome dbus-bin
+    pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gnome dbus-bin fuse3 qt6-wayland
     gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 jobs=$(nproc)
 sudo=()
