@@ -94,20 +94,27 @@ void MutterUser::Call(const QString& method, const QVariantList& args)
 void MutterUser::Move(int x, int y)
 {
     Call(u"NotifyPointerMotionAbsolute"_s, {m_stream, double(x), double(y)});
-    Settle(100);
 }
 
-void MutterUser::Click(int x, int y, int times)
+void MutterUser::Buttons(int times)
 {
-    // A GTK widget takes a press only once the pointer has entered it.
-    Move(x - 5, y);
-    Move(x, y);
     for (int i = 0; i < times; ++i) {
         Call(u"NotifyPointerButton"_s, {kButtonLeft, true});
         Call(u"NotifyPointerButton"_s, {kButtonLeft, false});
         // Apart enough for two clicks, close enough for a double-click.
         Settle(60);
     }
+}
+
+void MutterUser::Click(int x, int y, int times)
+{
+    // A GTK widget takes a press only once the pointer has entered it; the
+    // compositor gives a Wayland window the pointer at its next frame.
+    Move(x - 5, y);
+    Settle(100);
+    Move(x, y);
+    Settle(100);
+    Buttons(times);
     Settle(90);
 }
 

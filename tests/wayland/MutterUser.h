@@ -15,8 +15,13 @@ public:
     explicit MutterUser(const QString& connector = QStringLiteral("Meta-0"));
     ~MutterUser() override;
 
+    // Moves there, gives the compositor time to hand the pointer to the
+    // window under it, and clicks.
     void Click(int x, int y, int times = 1);
+    // Without a wait, for a caller that knows when the move has arrived.
     void Move(int x, int y);
+    // Clicks where the pointer is.
+    void Buttons(int times = 1);
     // Press and release of each keysym in order, releases in reverse order.
     void Keys(const QList<int>& keysyms);
     // The monitor's picture without the pointer.

@@ -103,15 +103,23 @@ protected:
             10000);
     }
 
+    // A click of the user's on an X11 window, the program's own or its layer
+    // over everything: Xwayland tells when the pointer has arrived there.
+    void ClickX11(QPoint at, int times = 1)
+    {
+        user.Move(at.x(), at.y());
+        ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::PointerPosition() == std::pair(at.x(), at.y()); }, 5000));
+        user.Buttons(times);
+    }
+
     // A double-click on the row's empty "Click 1" cell, then, over the
     // layer, a click on the dialog's text field.
     void Record(int row, QPoint field)
     {
-        const QPoint cell = e2e::Click1Cell(orvanta, row);
-        user.Click(cell.x(), cell.y(), 2);
+        ClickX11(e2e::Click1Cell(orvanta, row), 2);
         ASSERT_TRUE(InRecordingView(true));
         ASSERT_TRUE(LayerShown());
-        user.Click(field.x(), field.y());
+        ClickX11(field);
         ASSERT_TRUE(InRecordingView(false));
     }
 
@@ -139,8 +147,7 @@ TEST_F(PortalE2E, RecordedWaylandAndX11DialogsEachGetTheirOwnRowsMessage)
     // The run's first click asks the desktop; the user allows it.
     QProcess answer;
     answer.start(QStringLiteral(ORVANTA_PORTAL_USER), {u"allow"_s});
-    const QPoint start = e2e::StartButton(orvanta);
-    user.Click(start.x(), start.y());
+    ClickX11(e2e::StartButton(orvanta));
     ASSERT_TRUE(answer.waitForFinished(60000));
     EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().toStdString();
 

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QProcess>
-#include <QThread>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -80,8 +79,18 @@ TEST(PortalSessionTest, AllowedSessionClicksAndPastesTheX11ClipboardIntoANativeW
     const QPoint second = fields[1].center();
     Click(session, second);
     Stroke(session, {kControl, kV});
-    // The target fetches the clipboard's text after the key stroke.
-    QThread::msleep(500);
+    // The target fetches the clipboard's text after the key stroke; the
+    // text shows in the field once it is in (the caret alone is a few
+    // dozen pixels).
+    const auto inked = [&] {
+        const QImage screen = eyes.Screenshot().convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = fields[1].top(); y <= fields[1].bottom(); ++y)
+            for (int x = fields[1].left(); x <= fields[1].right(); ++x)
+                dark += qGray(screen.pixel(x, y)) < 128;
+        return dark > 100;
+    };
+    ASSERT_TRUE(programs::WaitUntil(inked, 10s));
     // "OK" sits below the right end of the second field.
     Click(session, QPoint(fields[1].right() - 38, fields[1].bottom() + 27));
 
