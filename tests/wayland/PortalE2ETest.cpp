@@ -92,13 +92,14 @@ protected:
                               10000);
     }
 
-    // The see-through layer is the program's second visible window.
-    bool LayerShown()
+    // The see-through layer, or a message box, is the program's second
+    // visible window.
+    bool SecondWindowShown(bool shown = true)
     {
         return e2e::WaitUntil(
             [&] {
                 const QString windows = e2e::Xdotool({u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"orvanta"_s});
-                return windows.split(u'\n', Qt::SkipEmptyParts).size() >= 2;
+                return (windows.split(u'\n', Qt::SkipEmptyParts).size() >= 2) == shown;
             },
             10000);
     }
@@ -118,7 +119,7 @@ protected:
     {
         ClickX11(e2e::Click1Cell(orvanta, row), 2);
         ASSERT_TRUE(InRecordingView(true));
-        ASSERT_TRUE(LayerShown());
+        ASSERT_TRUE(SecondWindowShown());
         ClickX11(field);
         ASSERT_TRUE(InRecordingView(false));
     }
@@ -166,6 +167,34 @@ TEST_F(PortalE2E, RecordedWaylandAndX11DialogsEachGetTheirOwnRowsMessage)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1], e2e::PositionText(wayland.Entry().x(), wayland.Entry().y()));
     EXPECT_EQ(rows[1][1], x11.Entry());
+}
+
+// A cancelled permission ends the run with a message instead of hanging it;
+// the next run asks again, and once allowed it pastes.
+TEST_F(PortalE2E, CancelledPermissionEndsTheRunAndTheNextRunAsksAgain)
+{
+    qputenv("GDK_BACKEND", "x11");
+    e2e::EntryDialog x11(u"X11"_s, 900, 600);
+    ASSERT_TRUE(x11.Shown());
+    WriteSettings({{u"1"_s, x11.Entry(), {}, x11.Ok(), {}, {}, u"Zweiter Lauf"_s, u"True"_s}});
+    ASSERT_FALSE(orvanta.Start().isEmpty());
+
+    QProcess cancel;
+    cancel.start(QStringLiteral(ORVANTA_PORTAL_USER), {u"cancel"_s});
+    ClickX11(e2e::StartButton(orvanta));
+    ASSERT_TRUE(cancel.waitForFinished(60000));
+    ASSERT_EQ(cancel.exitCode(), 0) << cancel.readAllStandardError().toStdString();
+    ASSERT_TRUE(SecondWindowShown()) << "no message";
+    // The message box has the focus; Return closes it.
+    e2e::Xdotool({u"key"_s, u"Return"_s});
+    ASSERT_TRUE(SecondWindowShown(false));
+
+    QProcess allow;
+    allow.start(QStringLiteral(ORVANTA_PORTAL_USER), {u"allow"_s});
+    ClickX11(e2e::StartButton(orvanta));
+    ASSERT_TRUE(allow.waitForFinished(60000));
+    EXPECT_EQ(allow.exitCode(), 0) << allow.readAllStandardError().toStdString();
+    EXPECT_EQ(x11.Result(), u"Zweiter Lauf\n"_s);
 }
 
 } // namespace
