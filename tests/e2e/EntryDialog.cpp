@@ -33,14 +33,23 @@ EntryDialog::EntryDialog(const QString& title, int left, int top)
     // does not change. The client area lies inside the frame, if any (KWin
     // without its decoration plugin draws none). Sway moves
     // an Xwayland window only on its own command.
-    if (qEnvironmentVariableIsSet("SWAYSOCK"))
-        programs::Run(u"swaymsg"_s, {u"[title=\"^%1$\"] move position %2 %3"_s.arg(title).arg(left).arg(top)});
-    else
-        Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
-    WaitUntil([&] {
+    const auto move = [&] {
+        if (qEnvironmentVariableIsSet("SWAYSOCK"))
+            programs::Run(u"swaymsg"_s, {u"[title=\"^%1$\"] move position %2 %3"_s.arg(title).arg(left).arg(top)});
+        else
+            Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
+    };
+    const auto placed = [&] {
         m_client = ClientGeometry(m_window);
-        return m_client.x >= left && m_client.x < left + 10 && m_client.y >= top && m_client.y < top + 40;
-    });
+        return m_client.width > 0 && m_client.x >= left && m_client.x < left + 10 && m_client.y >= top &&
+               m_client.y < top + 40;
+    };
+    // A busy compositor may not have taken the window in yet when the first
+    // move comes; then the move is made again.
+    for (int attempt = 0; attempt < 3 && !m_placed; ++attempt) {
+        move();
+        m_placed = WaitUntil(placed, 3000);
+    }
 }
 
 QString EntryDialog::Result(int timeoutMs)

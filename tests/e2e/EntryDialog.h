@@ -21,7 +21,8 @@ class EntryDialog : public AppWindow {
 public:
     EntryDialog(const QString& title, int left, int top);
 
-    bool Shown() const { return !m_window.isEmpty() && m_client.width > 0 && m_client.y > 0; }
+    // Mapped and at its place: the places of its field and button hold.
+    bool Shown() const { return m_placed; }
     // The text field, below the prompt; OK, the right one of the two buttons
     // at the bottom.
     QString Entry() const { return PositionText(m_client.x + m_client.width / 2, m_client.y + 53); }
@@ -33,6 +34,7 @@ public:
 
 private:
     Geometry m_client;
+    bool m_placed = false;
 };
 
 } // namespace e2e

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -98,6 +100,10 @@ TEST_F(WaylandE2E, RecordedX11DialogsEachGetTheirOwnRowsMessage)
     const QPoint start = e2e::StartButton(orvanta);
     ClickAt({start.x(), start.y()});
 
+    // A dialog the compositor moved after it was placed would miss its clicks.
+    for (const e2e::EntryDialog* dialog : {&first, &second})
+        std::cerr << "dialog placed at " << testing::PrintToString(dialog->Client()) << ", now at "
+                  << testing::PrintToString(e2e::ClientGeometry(dialog->Window())) << '\n';
     EXPECT_EQ(first.Result(), u"Erste Nachricht\n"_s);
     EXPECT_EQ(second.Result(), u"Zweite Nachricht\n"_s);
 }
