@@ -88,7 +88,9 @@ void PortalSession::Open()
         return answer.results;
     };
     Close();
-    const bool wasActive = qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Without a GUI application there is no window of ours to wait for.
+    const bool wasActive = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                           QGuiApplication::applicationState() == Qt::ApplicationActive;
     const QVariantMap created = ask(kRemoteDesktop, u"CreateSession"_s, {},
                                     {{u"session_handle_token"_s, u"orvanta"_s}});
     m_session = QDBusObjectPath(created[u"session_handle"_s].toString());
