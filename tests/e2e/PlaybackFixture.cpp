@@ -8,19 +8,26 @@ using namespace Qt::StringLiterals;
 
 namespace e2e {
 
-void PlaybackE2E::WriteSettings(const ListRows& rows, int waitMs)
+void WriteRunSettings(const QString& folder, const ListRows& rows, int waitMs, int left)
 {
-    const QString folder = orvanta.SettingsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
     IniFile ini(folder + u"Einstellungen.ini"_s);
     ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, waitMs);
+    ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
+    ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, left);
+    ini.UpdateFile();
+}
+
+void PlaybackE2E::WriteSettings(const ListRows& rows, int waitMs)
+{
+    const QString folder = orvanta.SettingsFolder();
+    WriteRunSettings(folder, rows, waitMs, 0);
+    IniFile ini(folder + u"Einstellungen.ini"_s);
     for (const QString& von : {u"EditSpin_Von"_s, u"EditSpinVonMinimiert"_s})
         ini.WriteInteger(u"Editfelder"_s, von, 1000);
     for (const QString& bis : {u"EditSpin_Bis"_s, u"EditSpinBisMinimiert"_s})
         ini.WriteInteger(u"Editfelder"_s, bis, 2000);
-    ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
-    ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 0);
     ini.UpdateFile();
 }
 

@@ -17,6 +17,11 @@
 
 namespace e2e {
 
+// The settings a run of the program reads: the window table (Nummer,
+// Click 1 .. Click 5, Nachricht, Aktiv), "Wartezeit:", and the window's place
+// at the top of the screen, `left` pixels from its left edge.
+void WriteRunSettings(const QString& folder, const ListRows& rows, int waitMs, int left);
+
 class PlaybackE2E : public ::testing::Test {
 protected:
     // Rows: Nummer, Click 1 .. Click 5, Nachricht, Aktiv. The window opens at

@@ -11,10 +11,8 @@
 #include "WhiteFields.h"
 #include "WindowPlaces.h"
 
-#include "IniFile.h"
-#include "ListFile.h"
+#include "PlaybackFixture.h"
 
-#include <QDir>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
@@ -74,17 +72,7 @@ class PortalE2E : public ::testing::Test {
 protected:
     // Rows with their messages and the click on OK, but no recorded target
     // yet; the window opens right of the dialogs.
-    void WriteSettings(const ListRows& rows)
-    {
-        const QString folder = orvanta.SettingsFolder();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
-        IniFile ini(folder + u"Einstellungen.ini"_s);
-        ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, 300);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 560);
-        ini.UpdateFile();
-    }
+    void WriteSettings(const ListRows& rows) { e2e::WriteRunSettings(orvanta.SettingsFolder(), rows, 300, 560); }
 
     bool InRecordingView(bool recording)
     {

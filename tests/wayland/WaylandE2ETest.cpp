@@ -9,11 +9,9 @@
 #include "UserInput.h"
 #include "WindowPlaces.h"
 
-#include "IniFile.h"
-#include "ListFile.h"
+#include "PlaybackFixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -40,17 +38,7 @@ protected:
 
     // Rows with their messages and the click on OK, but no recorded target
     // yet; the window opens at the top-left corner, the dialogs lie below.
-    void WriteSettings(const ListRows& rows)
-    {
-        const QString folder = orvanta.SettingsFolder();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        SaveListFile(folder + u"FensterPositionen.txt"_s, 8, rows);
-        IniFile ini(folder + u"Einstellungen.ini"_s);
-        ini.WriteInteger(u"Editfelder"_s, u"EditSpinWartezeit"_s, 300);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Top"_s, 0);
-        ini.WriteInteger(u"Hauptfenster"_s, u"Left"_s, 0);
-        ini.UpdateFile();
-    }
+    void WriteSettings(const ListRows& rows) { e2e::WriteRunSettings(orvanta.SettingsFolder(), rows, 300, 0); }
 
     void ClickAt(std::pair<int, int> place, int times = 1)
     {
