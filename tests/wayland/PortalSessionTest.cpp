@@ -2,6 +2,7 @@
 // its GNOME backend and PipeWire (tests/with-wayland.sh mutter-portal).
 #include "MutterUser.h"
 #include "PortalError.h"
+#include "PortalInput.h"
 #include "PortalSession.h"
 #include "Programs.h"
 #include "TestText.h"
@@ -18,9 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kControl = 0xffe3;
-constexpr int kV = 0x76;
-
 // Answers the desktop's permission dialog beside the test, as a user would.
 class DialogAnswer {
 public:
@@ -33,21 +31,6 @@ public:
 private:
     QProcess m_user;
 };
-
-void Stroke(PortalSession& session, std::initializer_list<int> keysyms)
-{
-    for (int keysym : keysyms)
-        session.Key(keysym, true);
-    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
-        session.Key(*it, false);
-}
-
-void Click(PortalSession& session, QPoint at)
-{
-    session.MovePointer({at.x(), at.y()});
-    session.LeftButton(true);
-    session.LeftButton(false);
-}
 
 TEST(PortalSessionTest, AllowedSessionClicksAndPastesTheX11ClipboardIntoANativeWaylandDialog)
 {
@@ -77,8 +60,10 @@ TEST(PortalSessionTest, AllowedSessionClicksAndPastesTheX11ClipboardIntoANativeW
     // The first field has the keyboard focus: the text arrives in the second
     // only if the click lands there.
     const QPoint second = fields[1].center();
-    Click(session, second);
-    Stroke(session, {kControl, kV});
+    PortalInput input(session);
+    input.Click(second.x(), second.y());
+    const KeyEvent paste[] = {{Key::Control, false}, {Key::V, false}, {Key::V, true}, {Key::Control, true}};
+    input.SendKeys(paste, std::size(paste));
     // The target fetches the clipboard's text after the key stroke; the
     // text shows in the field once it is in (the caret alone is a few
     // dozen pixels).
@@ -92,7 +77,7 @@ TEST(PortalSessionTest, AllowedSessionClicksAndPastesTheX11ClipboardIntoANativeW
     };
     ASSERT_TRUE(programs::WaitUntil(inked, 10s));
     // "OK" sits below the right end of the second field.
-    Click(session, QPoint(fields[1].right() - 38, fields[1].bottom() + 27));
+    input.Click(fields[1].right() - 38, fields[1].bottom() + 27);
 
     ASSERT_TRUE(zenity.waitForFinished(10000));
     EXPECT_EQ(QString::fromUtf8(zenity.readAllStandardOutput()).trimmed(), QLatin1Char('|') + text);
