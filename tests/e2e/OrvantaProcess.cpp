@@ -73,6 +73,23 @@ std::pair<int, int> PointerPosition()
     return {valueAfter(shell, u"X="_s), valueAfter(shell, u"Y="_s)};
 }
 
+QString CopyAllAt(int x, int y)
+{
+    Xdotool({u"mousemove"_s, QString::number(x), QString::number(y)});
+    Xdotool({u"click"_s, u"1"_s});
+    // A marker on the clipboard tells the copy apart from what was there.
+    const QByteArray marker = "(nothing copied)";
+    programs::Run(u"xclip"_s, {u"-i"_s, u"-selection"_s, u"clipboard"_s}, marker);
+    Xdotool({u"key"_s, u"ctrl+a"_s});
+    Xdotool({u"key"_s, u"ctrl+c"_s});
+    QByteArray copied = marker;
+    WaitUntil([&] {
+        copied = programs::Run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s}).output;
+        return copied != marker;
+    });
+    return QString::fromUtf8(copied);
+}
+
 OrvantaProcess::OrvantaProcess(const QString& configHome)
     : m_configHome(configHome.isEmpty() ? m_dir.path() : configHome)
 {

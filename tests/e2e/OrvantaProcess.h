@@ -40,6 +40,9 @@ QString WindowName(const QString& window);
 QString NetWmState(const QString& window);
 // The pointer position as xdotool reports it.
 std::pair<int, int> PointerPosition();
+// Everything in the text field at the place, copied out as a user does:
+// click into it, select all, copy.
+QString CopyAllAt(int x, int y);
 
 class OrvantaProcess {
 public:

@@ -72,20 +72,9 @@ public:
         e2e::Xdotool({u"windowactivate"_s, m_window});
         e2e::WaitUntil([&] { return e2e::Xdotool({u"getactivewindow"_s}) == m_window; });
         const auto [x, y] = SpotAt(0);
-        e2e::Xdotool({u"mousemove"_s, QString::number(x), QString::number(y)});
-        e2e::Xdotool({u"click"_s, u"1"_s});
-        // A marker on the clipboard tells the copy apart from what was there.
-        const QByteArray marker = "(nothing copied)";
-        programs::Run(u"xclip"_s, {u"-i"_s, u"-selection"_s, u"clipboard"_s}, marker);
-        e2e::Xdotool({u"key"_s, u"ctrl+a"_s});
-        e2e::Xdotool({u"key"_s, u"ctrl+c"_s});
-        QByteArray copied = marker;
-        e2e::WaitUntil([&] {
-            copied = programs::Run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s}).output;
-            return copied != marker;
-        });
+        const QString copied = e2e::CopyAllAt(x, y);
         e2e::Xdotool({u"key"_s, u"Delete"_s});
-        return QString::fromUtf8(copied);
+        return copied;
     }
 
 private:

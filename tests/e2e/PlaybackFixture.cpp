@@ -52,14 +52,7 @@ std::pair<int, int> PlaybackE2E::PressStart()
 QString PlaybackE2E::MemoText()
 {
     const Geometry client = ClientGeometry(orvanta.Window());
-    Xdotool({u"mousemove"_s, QString::number(client.x + 136 + 150), QString::number(client.y + 327 + 70), u"click"_s,
-             u"1"_s, u"key"_s, u"ctrl+a"_s, u"ctrl+c"_s});
-    QString text;
-    WaitUntil([&] {
-        text = e2e::Run(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
-        return text.contains(u"Fenster: 1"_s);
-    });
-    return text.trimmed();
+    return CopyAllAt(client.x + 136 + 150, client.y + 327 + 70).trimmed();
 }
 
 } // namespace e2e
