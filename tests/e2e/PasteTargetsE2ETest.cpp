@@ -6,7 +6,6 @@
 // previous window is still pasting.
 #include "PlaybackFixture.h"
 
-#include "Programs.h"
 #include "TestText.h"
 
 #include <QDir>
