@@ -9,8 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kRequest = u"org.freedesktop.portal.Request"_s;
 }
 
@@ -22,16 +20,16 @@ PortalRequest::Answer PortalRequest::Call(QDBusConnection bus, const QString& in
     options.insert(u"handle_token"_s, token);
     QString sender = bus.baseService().mid(1);
     sender.replace(u'.', u'_');
-    const QString expected = kPath + u"/request/"_s + sender + u'/' + token;
+    const QString expected = Path + u"/request/"_s + sender + u'/' + token;
 
     PortalRequest request;
     // Subscribed before the call: the answer may come before the reply.
     const auto listen = [&](const QString& path) {
-        bus.connect(kService, path, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
+        bus.connect(Service, path, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
     };
     listen(expected);
 
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, interface, method);
     call.setArguments(args + QVariantList{options});
     const QDBusMessage reply = bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -40,14 +38,14 @@ PortalRequest::Answer PortalRequest::Call(QDBusConnection bus, const QString& in
     if (path != expected)
         listen(path);
 
-    QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
+    QDBusServiceWatcher watcher(Service, bus, QDBusServiceWatcher::WatchForUnregistration);
     bool portalGone = false;
     connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &request, [&] { portalGone = true; });
     QEventLoop loop;
     while (!request.m_answered && !portalGone)
         loop.processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    bus.disconnect(kService, expected, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
-    bus.disconnect(kService, path, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
+    bus.disconnect(Service, expected, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
+    bus.disconnect(Service, path, kRequest, u"Response"_s, &request, SLOT(onResponse(uint, QVariantMap)));
     if (portalGone)
         throw EPortalError(u"Desktop-Portal, %1: der Dienst hat sich beendet, ohne zu antworten"_s.arg(method));
     return request.m_answer;

@@ -9,6 +9,10 @@
 class PortalRequest : public QObject {
     Q_OBJECT
 public:
+    // The desktop's portal on the session bus.
+    static inline const QString Service = QStringLiteral("org.freedesktop.portal.Desktop");
+    static inline const QString Path = QStringLiteral("/org/freedesktop/portal/desktop");
+
     struct Answer {
         // 0 success, 1 cancelled by the user, 2 ended otherwise.
         uint code = 2;

@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcPortal, "orvanta.portal", QtWarningMsg)
 
 namespace {
-const QString kService = u"org.freedesktop.portal.Desktop"_s;
-const QString kPath = u"/org/freedesktop/portal/desktop"_s;
 const QString kRemoteDesktop = u"org.freedesktop.portal.RemoteDesktop"_s;
 const QString kScreenCast = u"org.freedesktop.portal.ScreenCast"_s;
 constexpr uint kKeyboard = 1;
@@ -68,7 +66,8 @@ PortalSession::~PortalSession()
 
 bool PortalSession::Available(QDBusConnection bus)
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    QDBusMessage get = QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path,
+                                                      u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     get.setArguments({kRemoteDesktop, u"version"_s});
     return bus.call(get).type() == QDBusMessage::ReplyMessage;
 }
@@ -157,7 +156,8 @@ void PortalSession::Key(int keysym, bool down)
 
 void PortalSession::Notify(const QString& method, const QVariantList& args)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(PortalRequest::Service, PortalRequest::Path, kRemoteDesktop, method);
     call.setArguments(QVariantList{QVariant::fromValue(m_session), QVariantMap()} + args);
     const QDBusMessage reply = m_bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -171,8 +171,8 @@ void PortalSession::Close()
 {
     if (m_session.path().isEmpty())
         return;
-    m_bus.call(QDBusMessage::createMethodCall(kService, m_session.path(), u"org.freedesktop.portal.Session"_s,
-                                              u"Close"_s),
+    m_bus.call(QDBusMessage::createMethodCall(PortalRequest::Service, m_session.path(),
+                                              u"org.freedesktop.portal.Session"_s, u"Close"_s),
                QDBus::NoBlock);
     m_session = {};
     m_streams.clear();
