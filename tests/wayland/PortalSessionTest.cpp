@@ -94,12 +94,8 @@ TEST_P(PortalRefusalTest, EndsTheOpeningWithAClearMessage)
 {
     DialogAnswer answer(QString::fromLatin1(GetParam().answer));
     PortalSession session(QDBusConnection::sessionBus());
-    try {
-        session.Open();
-        ADD_FAILURE() << "the session opened";
-    } catch (const EPortalError& e) {
-        EXPECT_EQ(e.Message(), QString::fromUtf8(GetParam().message));
-    }
+    // Empty when the session opened.
+    EXPECT_EQ(MessageOf<EPortalError>([&] { session.Open(); }), QString::fromUtf8(GetParam().message));
     EXPECT_TRUE(answer.Given());
     EXPECT_FALSE(session.IsOpen());
 }
