@@ -2,22 +2,9 @@
 
 #include "Programs.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace e2e {
-
-Geometry ClientGeometry(const QString& window)
-{
-    const QString info = Run(u"xwininfo"_s, {u"-id"_s, window});
-    const auto value = [&](const QString& key) {
-        const QRegularExpressionMatch m = QRegularExpression(key + u":\\s*(-?\\d+)"_s).match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return {value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
-            value(u"Height"_s)};
-}
 
 QString PositionText(int x, int y)
 {
@@ -40,7 +27,7 @@ EntryDialog::EntryDialog(const QString& title, int left, int top)
             Xdotool({u"windowmove"_s, m_window, QString::number(left), QString::number(top)});
     };
     const auto placed = [&] {
-        m_client = ClientGeometry(m_window);
+        m_client = WindowGeometry(m_window);
         return m_client.width > 0 && m_client.x >= left && m_client.x < left + 10 && m_client.y >= top &&
                m_client.y < top + 40;
     };

@@ -11,10 +11,6 @@
 
 namespace e2e {
 
-// xdotool's getwindowgeometry counts the frame of a reparenting window
-// manager twice; xwininfo reports the client area where it really is.
-Geometry ClientGeometry(const QString& window);
-
 QString PositionText(int x, int y);
 
 class EntryDialog : public AppWindow {

@@ -72,7 +72,7 @@ TEST_F(PlaybackE2E, ARowWhoseTargetNeverPastesIsNamedAndTheSummaryCountsIt)
     EntryDialog second(u"Ziel B"_s, 800, 640);
     ASSERT_TRUE(first.Shown() && second.Shown());
     ASSERT_FALSE(xev.Window().isEmpty());
-    const e2e::Geometry tester = e2e::ClientGeometry(xev.Window());
+    const e2e::Geometry tester = e2e::WindowGeometry(xev.Window());
     const QString inTester = e2e::PositionText(tester.x + tester.width / 2, tester.y + tester.height / 2);
     WriteSettings({Row(u"1"_s, first.Entry(), first.Ok(), u"Erste"_s), Row(u"2"_s, inTester, {}, u"Zweite"_s),
                    Row(u"3"_s, second.Entry(), second.Ok(), u"Dritte"_s)},

@@ -39,7 +39,7 @@ std::vector<CellValue> PlaybackE2E::Row(const QString& number, const QString& cl
 
 std::pair<int, int> PlaybackE2E::PressStart()
 {
-    const Geometry client = ClientGeometry(orvanta.Window());
+    const Geometry client = WindowGeometry(orvanta.Window());
     // The full view fills the client area; the button is 105 x 88 at 16, 349.
     const std::pair<int, int> start{client.x + 16 + 52, client.y + 349 + 44};
     // Not with --sync, which waits forever when the pointer is there already.
@@ -51,7 +51,7 @@ std::pair<int, int> PlaybackE2E::PressStart()
 
 QString PlaybackE2E::MemoText()
 {
-    const Geometry client = ClientGeometry(orvanta.Window());
+    const Geometry client = WindowGeometry(orvanta.Window());
     return CopyAllAt(client.x + 136 + 150, client.y + 327 + 70).trimmed();
 }
 

@@ -91,7 +91,7 @@ TEST_F(WaylandE2E, RecordedX11DialogsEachGetTheirOwnRowsMessage)
     // A dialog the compositor moved after it was placed would miss its clicks.
     for (const e2e::EntryDialog* dialog : {&first, &second})
         std::cerr << "dialog placed at " << testing::PrintToString(dialog->Client()) << ", now at "
-                  << testing::PrintToString(e2e::ClientGeometry(dialog->Window())) << '\n';
+                  << testing::PrintToString(e2e::WindowGeometry(dialog->Window())) << '\n';
     EXPECT_EQ(first.Result(), u"Erste Nachricht\n"_s);
     EXPECT_EQ(second.Result(), u"Zweite Nachricht\n"_s);
 }
