@@ -1,6 +1,7 @@
 #include "UserInput.h"
 
 #include "OrvantaProcess.h"
+#include "Session.h"
 #include "VirtualPointer.h"
 
 #include <QDBusConnection>
@@ -69,7 +70,7 @@ private:
 
 std::unique_ptr<UserInput> UserInput::ForSession(QString& error)
 {
-    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") != u"GNOME"_s) {
+    if (DetectSession(QProcessEnvironment::systemEnvironment()) != Session::Gnome) {
         // The layout's extent is Xwayland's screen.
         const QStringList size = e2e::Xdotool({u"getdisplaygeometry"_s}).split(u' ');
         auto pointer = std::make_unique<VirtualPointer>();
