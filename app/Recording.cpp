@@ -45,7 +45,6 @@ void TForm1::Btn_AufnehmenClick()
             overlayPoint = m_platform.cursor.GetCursorPos();
             overlay.emplace(m_app, PointerOverlay::Events{[&](Point at) { overlayPoint = at; },
                                                           [&](Point at) {
-                                                              overlayPoint = at;
                                                               show(at);
                                                               ApplicationDeactivate();
                                                           },
