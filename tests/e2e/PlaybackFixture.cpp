@@ -1,6 +1,7 @@
 #include "PlaybackFixture.h"
 
 #include "IniFile.h"
+#include "WindowPlaces.h"
 
 #include <QDir>
 
@@ -39,9 +40,8 @@ std::vector<CellValue> PlaybackE2E::Row(const QString& number, const QString& cl
 
 std::pair<int, int> PlaybackE2E::PressStart()
 {
-    const Geometry client = WindowGeometry(orvanta.Window());
-    // The full view fills the client area; the button is 105 x 88 at 16, 349.
-    const std::pair<int, int> start{client.x + 16 + 52, client.y + 349 + 44};
+    const QPoint button = StartButton(orvanta);
+    const std::pair<int, int> start{button.x(), button.y()};
     // Not with --sync, which waits forever when the pointer is there already.
     Xdotool({u"mousemove"_s, QString::number(start.first), QString::number(start.second)});
     WaitUntil([&] { return PointerPosition() == start; });
